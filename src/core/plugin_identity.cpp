@@ -1,0 +1,1 @@
+#include "core/plugin_identity.h"
