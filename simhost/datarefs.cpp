@@ -729,7 +729,9 @@ XPLM_API void XPLMUnregisterDataAccessor(XPLMDataRef inDataRef) {
     if (!ref || !ref->accessor) {
         return;
     }
+    if (isGood(*ref)) {
+        snapshotOwnDatarefs(ref->owner);
+    }
     ref->published = false;
     ref->accessor = false;
-    ref->lastKnown.clear();
 }

@@ -21,6 +21,7 @@ struct Hooks {
     std::vector<std::pair<std::function<void(int, bool)>, bool>> message;
     std::map<std::string, ScenarioActionParser> scenarioActions;
     std::vector<std::pair<std::string, std::function<nlohmann::json()>>> reportSections;
+    std::vector<std::string> permanentActions, permanentSections;
     std::vector<CommandLineOption> commandLineOptions;
     bool installing = false; // hooks added now are permanent
 };

@@ -262,7 +262,6 @@ double readForHost(Dataref& ref, int index);
 Plugin* pluginById(XPLMPluginID id);
 bool pluginEnabled(XPLMPluginID id);
 std::string registrationContext();
-std::vector<CatalogueEntry> parseCatalogue(const std::string& text);
 
 // Runs plug-in code as the given plug-in, catching what escapes it.
 class AsPlugin {

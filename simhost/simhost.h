@@ -37,8 +37,10 @@ struct WorldOptions {
 // Throws std::runtime_error on a bad root or airport file.
 void reset(const WorldOptions& options = {});
 
-// The catalogue built into the host (simhost/datarefs.tsv).
+// The catalogue built into the host (simhost/datarefs.tsv), and the parser of that format
+// (throws std::runtime_error naming the bad line).
 const std::vector<CatalogueEntry>& builtInCatalogue();
+std::vector<CatalogueEntry> parseCatalogue(const std::string& text);
 
 // ---- Frames and time ----
 void runFrame();

@@ -4,6 +4,7 @@
 #include "hooks.h"
 #include "sim_root.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -52,8 +53,14 @@ void addMessageHook(std::function<void(int, bool)> hook) {
 }
 void registerScenarioAction(const std::string& key, ScenarioActionParser parser) {
     hooks().scenarioActions[key] = std::move(parser);
+    if (hooks().installing) {
+        hooks().permanentActions.push_back(key);
+    }
 }
 void registerReportSection(const std::string& key, std::function<nlohmann::json()> section) {
+    if (hooks().installing) {
+        hooks().permanentSections.push_back(key);
+    }
     for (auto& entry : hooks().reportSections) {
         if (entry.first == key) {
             entry.second = std::move(section);
@@ -96,6 +103,20 @@ void reset(const WorldOptions& options) {
     hooks().frame.swap(kept);
     dropTransient(hooks().reset);
     dropTransient(hooks().message);
+    // Actions and sections a test added go too; a module's own stay.
+    auto permanent = [](const std::vector<std::string>& keys, const std::string& key) {
+        return std::find(keys.begin(), keys.end(), key) != keys.end();
+    };
+    for (auto it = hooks().scenarioActions.begin(); it != hooks().scenarioActions.end();) {
+        it = permanent(hooks().permanentActions, it->first) ? std::next(it)
+                                                            : hooks().scenarioActions.erase(it);
+    }
+    auto& sections = hooks().reportSections;
+    sections.erase(std::remove_if(sections.begin(), sections.end(),
+                                  [&](const auto& s) {
+                                      return !permanent(hooks().permanentSections, s.first);
+                                  }),
+                   sections.end());
 
     if (!(options.fps > 0) || !std::isfinite(options.fps)) {
         throw std::runtime_error("frame rate must be a positive number");
