@@ -14,8 +14,8 @@ namespace {
 constexpr double pi = 3.14159265358979323846;
 constexpr double deg = pi / 180.0;
 constexpr double earthRadius = 6378145.0;
-constexpr double knots = 0.514444;         // m/s per knot
-constexpr double feetPerMinute = 0.00508;  // m/s per ft/min
+constexpr double knots = 0.514444;          // m/s per knot
+constexpr double feetPerMinute = 0.00508;   // m/s per ft/min
 constexpr double recentreDistance = 100000; // m from the reference point, as the simulator shifts
 
 struct AircraftRefs {

@@ -68,8 +68,8 @@ std::vector<CatalogueEntry> parseCatalogue(const std::string& text) {
         if (entry.name.empty() || entry.length < 0 || isArray != (entry.length > 0) ||
             (entry.defaults.size() != 1 &&
              static_cast<int>(entry.defaults.size()) != entry.length)) {
-            throw std::runtime_error("catalogue line " + std::to_string(line) + ": " +
-                                     entry.name + " has an inconsistent type, length or default");
+            throw std::runtime_error("catalogue line " + std::to_string(line) + ": " + entry.name +
+                                     " has an inconsistent type, length or default");
         }
         entries.push_back(std::move(entry));
     }

@@ -120,8 +120,8 @@ Arguments parse(int argc, char** argv) {
         throw UsageError("--trace and --trace-out go together");
     }
     // Paths are taken from where simhost was started, before it enters the simulator root.
-    for (std::string* path : {&a.root, &a.plugin, &a.scenario, &a.report, &a.traceOut,
-                              &a.airports}) {
+    for (std::string* path :
+         {&a.root, &a.plugin, &a.scenario, &a.report, &a.traceOut, &a.airports}) {
         *path = absolute(*path);
     }
     return a;

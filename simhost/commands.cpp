@@ -135,7 +135,9 @@ int commandHandlersLeftBy(XPLMPluginID id) {
     return left;
 }
 
-bool commandExists(const std::string& name) { return byName(name) != nullptr; }
+bool commandExists(const std::string& name) {
+    return byName(name) != nullptr;
+}
 
 void addFakeCommand(const std::string& name, const std::string& description) {
     addCommand(name, description);
@@ -254,9 +256,8 @@ XPLM_API void XPLMCommandOnce(XPLMCommandRef inCommand) {
     }
 }
 
-XPLM_API void XPLMRegisterCommandHandler(XPLMCommandRef inComand,
-                                         XPLMCommandCallback_f inHandler, int inBefore,
-                                         void* inRefcon) {
+XPLM_API void XPLMRegisterCommandHandler(XPLMCommandRef inComand, XPLMCommandCallback_f inHandler,
+                                         int inBefore, void* inRefcon) {
     if (!onMainThread("XPLMRegisterCommandHandler")) {
         return;
     }
@@ -266,9 +267,8 @@ XPLM_API void XPLMRegisterCommandHandler(XPLMCommandRef inComand,
     }
 }
 
-XPLM_API void XPLMUnregisterCommandHandler(XPLMCommandRef inComand,
-                                           XPLMCommandCallback_f inHandler, int inBefore,
-                                           void* inRefcon) {
+XPLM_API void XPLMUnregisterCommandHandler(XPLMCommandRef inComand, XPLMCommandCallback_f inHandler,
+                                           int inBefore, void* inRefcon) {
     if (!onMainThread("XPLMUnregisterCommandHandler")) {
         return;
     }

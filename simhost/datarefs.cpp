@@ -150,7 +150,9 @@ void storeValue(Dataref& ref, int index, double value) {
     }
 }
 
-double modelGet(const Dataref* ref, int index) { return ref->values[index]; }
+double modelGet(const Dataref* ref, int index) {
+    return ref->values[index];
+}
 
 void modelSet(Dataref* ref, double value, int index) {
     if (!ref->pinned && index < static_cast<int>(ref->values.size())) {
@@ -250,7 +252,9 @@ double readForHost(Dataref& ref, int index) {
 
 // ---- Host side ----
 
-bool hasDataref(const std::string& name) { return findRecord(name) != nullptr; }
+bool hasDataref(const std::string& name) {
+    return findRecord(name) != nullptr;
+}
 
 double getValue(const std::string& name, int index) {
     return readForHost(publishedOrThrow(name), index);
@@ -344,7 +348,9 @@ void removeDataref(const std::string& name) {
     }
 }
 
-std::vector<std::string> ownDatarefs() { return world().ownDatarefNames; }
+std::vector<std::string> ownDatarefs() {
+    return world().ownDatarefNames;
+}
 
 void enableWriteLog(bool on) {
     world().writeLogEnabled = on;
@@ -465,7 +471,8 @@ XPLM_API int XPLMGetDatai(XPLMDataRef inDataRef) {
     if (ref->accessor) {
         int value = 0;
         if (ref->getInt) {
-            callPlugin(ref->owner, "a dataref getter", [&] { value = ref->getInt(ref->readRefcon); });
+            callPlugin(ref->owner, "a dataref getter",
+                       [&] { value = ref->getInt(ref->readRefcon); });
         }
         return value;
     }
@@ -678,13 +685,12 @@ XPLM_API void XPLMSetDatab(XPLMDataRef inDataRef, void* inValue, int inOffset, i
 }
 
 XPLM_API XPLMDataRef XPLMRegisterDataAccessor(
-    const char* inDataName, XPLMDataTypeID inDataType, int inIsWritable,
-    XPLMGetDatai_f inReadInt, XPLMSetDatai_f inWriteInt, XPLMGetDataf_f inReadFloat,
-    XPLMSetDataf_f inWriteFloat, XPLMGetDatad_f inReadDouble, XPLMSetDatad_f inWriteDouble,
-    XPLMGetDatavi_f inReadIntArray, XPLMSetDatavi_f inWriteIntArray,
-    XPLMGetDatavf_f inReadFloatArray, XPLMSetDatavf_f inWriteFloatArray,
-    XPLMGetDatab_f inReadData, XPLMSetDatab_f inWriteData, void* inReadRefcon,
-    void* inWriteRefcon) {
+    const char* inDataName, XPLMDataTypeID inDataType, int inIsWritable, XPLMGetDatai_f inReadInt,
+    XPLMSetDatai_f inWriteInt, XPLMGetDataf_f inReadFloat, XPLMSetDataf_f inWriteFloat,
+    XPLMGetDatad_f inReadDouble, XPLMSetDatad_f inWriteDouble, XPLMGetDatavi_f inReadIntArray,
+    XPLMSetDatavi_f inWriteIntArray, XPLMGetDatavf_f inReadFloatArray,
+    XPLMSetDatavf_f inWriteFloatArray, XPLMGetDatab_f inReadData, XPLMSetDatab_f inWriteData,
+    void* inReadRefcon, void* inWriteRefcon) {
     if (!onMainThread("XPLMRegisterDataAccessor") || !inDataName || !*inDataName) {
         return nullptr;
     }

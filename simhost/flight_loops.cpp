@@ -24,8 +24,7 @@ FlightLoop* loopFromId(XPLMFlightLoopID id) {
 
 FlightLoop* findRegistered(XPLMFlightLoop_f callback, void* refcon) {
     for (FlightLoop* loop : world().flightLoops) {
-        if (loop->alive && !loop->created && loop->callback == callback &&
-            loop->refcon == refcon) {
+        if (loop->alive && !loop->created && loop->callback == callback && loop->refcon == refcon) {
             return loop;
         }
     }

@@ -32,10 +32,10 @@ struct Dataref {
     int length = 0;         // 0 for a scalar
     bool published = false; // findable by name
     bool fromCatalogue = false;
-    bool pinned = false;    // set from the host side: the world model no longer drives it
-    bool derived = false;   // the world model computes it every frame
+    bool pinned = false;           // set from the host side: the world model no longer drives it
+    bool derived = false;          // the world model computes it every frame
     std::function<void()> onWrite; // the world model's reaction to a write (teleport, new time)
-    std::vector<double> values; // size max(1, length)
+    std::vector<double> values;    // size max(1, length)
     // Own datarefs of a plug-in.
     bool accessor = false;
     XPLMPluginID owner = 0;
@@ -212,7 +212,7 @@ struct World {
     std::vector<std::vector<std::string>> menuItemsAtEnd; // when the plug-ins were unloaded
     bool unloaded = false;
     nlohmann::json leftAfterStop = nlohmann::json::object(); // per plug-in signature
-    std::vector<std::string> ownDatarefNames; // registered by plug-ins, in order
+    std::vector<std::string> ownDatarefNames;                // registered by plug-ins, in order
     std::string systemPath; // absolute root with a trailing "/"; empty without a root
 };
 

@@ -39,9 +39,9 @@ double field(const nlohmann::json& entry, const char* key) {
 // Great-circle distance on a unit sphere (haversine); enough to rank airports.
 double angularDistance(double lat1, double lon1, double lat2, double lon2) {
     const double dLat = (lat2 - lat1) * deg, dLon = (lon2 - lon1) * deg;
-    const double a = std::sin(dLat / 2) * std::sin(dLat / 2) +
-                     std::cos(lat1 * deg) * std::cos(lat2 * deg) * std::sin(dLon / 2) *
-                         std::sin(dLon / 2);
+    const double a =
+        std::sin(dLat / 2) * std::sin(dLat / 2) +
+        std::cos(lat1 * deg) * std::cos(lat2 * deg) * std::sin(dLon / 2) * std::sin(dLon / 2);
     return 2 * std::atan2(std::sqrt(a), std::sqrt(std::fmax(0.0, 1 - a)));
 }
 
@@ -80,7 +80,8 @@ void loadAirports(const std::string& jsonFile) {
     airports.reserve(list.size());
     for (const auto& entry : list) {
         if (!entry.is_object() || !entry.contains("ident") || !entry["ident"].is_string()) {
-            throw std::runtime_error("the airport list " + jsonFile + " has an entry without ident");
+            throw std::runtime_error("the airport list " + jsonFile +
+                                     " has an entry without ident");
         }
         Airport airport;
         airport.id = entry["ident"].get<std::string>();
@@ -88,7 +89,8 @@ void loadAirports(const std::string& jsonFile) {
         try {
             airport.lat = static_cast<float>(field(entry, "latitude_deg"));
             airport.lon = static_cast<float>(field(entry, "longitude_deg"));
-            airport.elevationM = entry.contains("elevation_ft") && !entry["elevation_ft"].is_null() &&
+            airport.elevationM = entry.contains("elevation_ft") &&
+                                         !entry["elevation_ft"].is_null() &&
                                          !(entry["elevation_ft"].is_string() &&
                                            entry["elevation_ft"].get<std::string>().empty())
                                      ? static_cast<float>(field(entry, "elevation_ft") * 0.3048)
@@ -102,7 +104,9 @@ void loadAirports(const std::string& jsonFile) {
     world().airports = std::move(airports);
 }
 
-std::size_t airportCount() { return world().airports.size(); }
+std::size_t airportCount() {
+    return world().airports.size();
+}
 
 void resetNavigation(const WorldOptions& options) {
     world().airports.clear();

@@ -1,8 +1,8 @@
 // Plug-ins: loading a .xpl the way the simulator does, its lifecycle and messages, and the
 // utilities every plug-in uses (log, system path, features).
 
-#include "host_state.h"
 #include "hooks.h"
+#include "host_state.h"
 #include "sim_root.h"
 
 #include "XPLMPlugin.h"
@@ -15,8 +15,7 @@ namespace simhost {
 namespace {
 
 const char* const knownFeatures[] = {"XPLM_USE_NATIVE_PATHS", "XPLM_USE_NATIVE_WIDGET_WINDOWS",
-                                     "XPLM_WANTS_REFLECTIONS",
-                                     "XPLM_WANTS_DATAREF_NOTIFICATIONS"};
+                                     "XPLM_WANTS_REFLECTIONS", "XPLM_WANTS_DATAREF_NOTIFICATIONS"};
 
 bool isKnownFeature(const char* name) {
     if (!name) {
@@ -75,7 +74,9 @@ void resetPlugins() {
     w.currentEntryPoint.clear();
 }
 
-void hostLog(const std::string& line) { appendLog(world().logPath, "simhost: " + line + "\n"); }
+void hostLog(const std::string& line) {
+    appendLog(world().logPath, "simhost: " + line + "\n");
+}
 
 XPLMPluginID loadPlugin(const std::string& path, std::string& error) {
     World& w = world();
@@ -217,8 +218,8 @@ void unloadPlugins() {
 std::vector<PluginInfo> plugins() {
     std::vector<PluginInfo> out;
     for (const auto& p : world().plugins) {
-        out.push_back({p->id, p->path, p->name, p->signature, p->description, p->started,
-                       p->enabled});
+        out.push_back(
+            {p->id, p->path, p->name, p->signature, p->description, p->started, p->enabled});
     }
     return out;
 }
@@ -290,4 +291,6 @@ XPLM_API void XPLMGetSystemPath(char* outSystemPath) {
     outSystemPath[n] = '\0';
 }
 
-XPLM_API const char* XPLMGetDirectorySeparator(void) { return "/"; }
+XPLM_API const char* XPLMGetDirectorySeparator(void) {
+    return "/";
+}

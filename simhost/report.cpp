@@ -1,7 +1,7 @@
 // The report: what the plug-in did and what the simulator saw, as one JSON object.
 
-#include "host_state.h"
 #include "hooks.h"
+#include "host_state.h"
 
 namespace simhost {
 
@@ -12,9 +12,9 @@ void installCoreReportSections() {
             return nlohmann::json(nullptr);
         }
         const PluginInfo& p = list.front();
-        return nlohmann::json{{"name", p.name},       {"signature", p.signature},
-                              {"description", p.description}, {"path", p.path},
-                              {"started", p.started}, {"enabled", p.enabled}};
+        return nlohmann::json{
+            {"name", p.name}, {"signature", p.signature}, {"description", p.description},
+            {"path", p.path}, {"started", p.started},     {"enabled", p.enabled}};
     });
     registerReportSection("frames", [] { return nlohmann::json(world().frame); });
     registerReportSection("elapsed_seconds", [] { return nlohmann::json(world().elapsed); });

@@ -1,8 +1,8 @@
 // Scenarios: a JSON timeline of actions. The core actions live here; later modules register
 // theirs (window input, screenshots, web-service behaviour) with registerScenarioAction.
 
-#include "host_state.h"
 #include "hooks.h"
+#include "host_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -150,8 +150,12 @@ ScenarioAction parseAircraft(const nlohmann::json& value) {
     if (!value.is_object()) {
         throw ScenarioError("\"aircraft\" must be an object");
     }
-    static const char* const keys[] = {"lat",       "lon",       "elevation_m",
-                                       "groundspeed_kts", "track_deg", "vertical_speed_fpm",
+    static const char* const keys[] = {"lat",
+                                       "lon",
+                                       "elevation_m",
+                                       "groundspeed_kts",
+                                       "track_deg",
+                                       "vertical_speed_fpm",
                                        "ground_elevation_m"};
     std::map<std::string, double> fields;
     for (auto it = value.begin(); it != value.end(); ++it) {
@@ -244,10 +248,9 @@ ScenarioAction parseRedefineDatarefs(const nlohmann::json& value) {
             throw ScenarioError("the definition of " + it.key() + " needs \"types\"");
         }
         const auto& d = *it;
-        definitions.push_back({it.key(), static_cast<int>(number(d["types"], "types")),
-                               d.value("writable", true),
-                               static_cast<int>(d.contains("length") ? number(d["length"], "length")
-                                                                     : 0)});
+        definitions.push_back(
+            {it.key(), static_cast<int>(number(d["types"], "types")), d.value("writable", true),
+             static_cast<int>(d.contains("length") ? number(d["length"], "length") : 0)});
     }
     return [definitions] {
         for (const auto& d : definitions) {
@@ -282,15 +285,12 @@ void fireDueEvents() {
 
 void installCoreScenarioActions() {
     registerScenarioAction("set", parseSet);
-    registerScenarioAction("command", [](const nlohmann::json& v) {
-        return parseCommand(v, commandOnce);
-    });
-    registerScenarioAction("command_begin", [](const nlohmann::json& v) {
-        return parseCommand(v, commandBegin);
-    });
-    registerScenarioAction("command_end", [](const nlohmann::json& v) {
-        return parseCommand(v, commandEnd);
-    });
+    registerScenarioAction("command",
+                           [](const nlohmann::json& v) { return parseCommand(v, commandOnce); });
+    registerScenarioAction("command_begin",
+                           [](const nlohmann::json& v) { return parseCommand(v, commandBegin); });
+    registerScenarioAction("command_end",
+                           [](const nlohmann::json& v) { return parseCommand(v, commandEnd); });
     registerScenarioAction("menu", parseMenu);
     registerScenarioAction("plugin", parsePlugin);
     registerScenarioAction("message", parseMessage);
@@ -376,6 +376,8 @@ void startScenarioFile(const std::string& path) {
     }
 }
 
-std::size_t scenarioEventsRun() { return state.run; }
+std::size_t scenarioEventsRun() {
+    return state.run;
+}
 
 } // namespace simhost

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 #include <stb_image_write.h>
+#include <stdexcept>
 #include <system_error>
 #include <vector>
 
@@ -17,7 +17,8 @@ namespace simhost {
 
 namespace {
 
-const char* const systemFont = "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf";
+const char* const systemFont =
+    "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf";
 
 void makeDirectories(const fs::path& dir) {
     std::error_code ec;

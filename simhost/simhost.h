@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <stdexcept>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -30,7 +30,7 @@ struct WorldOptions {
     std::string root;         // simulator root; empty: no working-directory change, no Log.txt
     bool chdirToRoot = false; // make the root the working directory, as the simulator does
     double fps = 30;
-    std::string airportsFile; // empty: the navigation database is empty
+    std::string airportsFile;              // empty: the navigation database is empty
     std::vector<CatalogueEntry> catalogue; // empty: the built-in simhost/datarefs.tsv
 };
 
@@ -182,11 +182,11 @@ nlohmann::json report();
 // here from installHostModules() (simhost/modules.cpp). Hooks registered there stay for the
 // process; hooks added later (by a test) are dropped by the next reset().
 enum class FramePhase {
-    Start,        // after time and the aircraft advanced, before scenario events
-    FlightLoops,  // after scenario events, right before the flight loops
-    AfterLoops,   // after the flight loops
-    Draw,         // the drawing phase (windows)
-    End           // the frame is complete (screenshots, trace rows)
+    Start,       // after time and the aircraft advanced, before scenario events
+    FlightLoops, // after scenario events, right before the flight loops
+    AfterLoops,  // after the flight loops
+    Draw,        // the drawing phase (windows)
+    End          // the frame is complete (screenshots, trace rows)
 };
 void addFrameHook(FramePhase phase, std::function<void()> hook);
 void addResetHook(std::function<void()> hook); // runs at every reset(), after the world is fresh

@@ -19,7 +19,9 @@ std::map<std::string, std::uint64_t> offThread;
 
 } // namespace
 
-void setMainThreadToCurrent() { mainThread.store(std::this_thread::get_id()); }
+void setMainThreadToCurrent() {
+    mainThread.store(std::this_thread::get_id());
+}
 
 void clearOffThreadCalls() {
     std::lock_guard<std::mutex> lock(offThreadMutex);
@@ -40,6 +42,8 @@ std::map<std::string, std::uint64_t> offThreadCalls() {
     return offThread;
 }
 
-nlohmann::json offThreadCallsJson() { return offThreadCalls(); }
+nlohmann::json offThreadCallsJson() {
+    return offThreadCalls();
+}
 
 } // namespace simhost

@@ -19,7 +19,9 @@ struct TimeRefs {
 };
 TimeRefs refs;
 
-int wrapDay(int day) { return ((day % 365) + 365) % 365; }
+int wrapDay(int day) {
+    return ((day % 365) + 365) % 365;
+}
 
 // Keeps zulu time inside one day, moving the date across midnight either way.
 void normalizeZulu() {
@@ -140,14 +142,18 @@ void setFps(double rate) {
     storeValue(*refs.period, 0, 1.0 / rate);
 }
 
-double fps() { return world().fps; }
+double fps() {
+    return world().fps;
+}
 
 void setPaused(bool on) {
     world().paused = on;
     storeValue(*refs.pausedRef, 0, on ? 1 : 0);
 }
 
-bool paused() { return world().paused; }
+bool paused() {
+    return world().paused;
+}
 
 void setSystemClock(double utcSecondsOfDay) {
     double t = std::fmod(utcSecondsOfDay, daySeconds);

@@ -1,7 +1,7 @@
 // The trace: one CSV row per frame with the values of the traced datarefs.
 
-#include "host_state.h"
 #include "hooks.h"
+#include "host_state.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -39,7 +39,8 @@ void writeRow() {
     std::fprintf(trace.file, "%lld,%.6f", static_cast<long long>(world().frame), world().elapsed);
     for (const Column& column : trace.columns) {
         Dataref* ref = findRecord(column.name);
-        const bool present = ref && (ref->accessor || column.index < static_cast<int>(ref->values.size()));
+        const bool present =
+            ref && (ref->accessor || column.index < static_cast<int>(ref->values.size()));
         if (present) {
             trace.seen[column.nameIndex] = true;
             std::fprintf(trace.file, ",%.9g", readForHost(*ref, column.index));

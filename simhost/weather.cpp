@@ -39,8 +39,8 @@ constexpr int copyCount = sizeof(copies) / sizeof(copies[0]);
 struct WeatherRefs {
     Dataref* from[copyCount];
     Dataref* to[copyCount];
-    Dataref *levelAltitudes, *levelTemperatures, *dewpoints, *qnh, *elevation, *ambient,
-        *barometer, *humidity;
+    Dataref *levelAltitudes, *levelTemperatures, *dewpoints, *qnh, *elevation, *ambient, *barometer,
+        *humidity;
 };
 WeatherRefs refs;
 
@@ -63,7 +63,9 @@ double atAltitude(const Dataref* altitudes, const Dataref* values, double altitu
     return values->values[n - 1];
 }
 
-double saturation(double celsius) { return std::exp(17.625 * celsius / (243.04 + celsius)); }
+double saturation(double celsius) {
+    return std::exp(17.625 * celsius / (243.04 + celsius));
+}
 
 } // namespace
 
@@ -86,7 +88,9 @@ void resetWeather() {
     }
 }
 
-void setWeatherFollowsRegion(bool on) { world().weatherFollowsRegion = on; }
+void setWeatherFollowsRegion(bool on) {
+    world().weatherFollowsRegion = on;
+}
 
 void updateWeather() {
     World& w = world();

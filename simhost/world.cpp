@@ -1,7 +1,7 @@
 // The world's life: reset, the frame, and the hook registries.
 
-#include "host_state.h"
 #include "hooks.h"
+#include "host_state.h"
 #include "sim_root.h"
 
 #include <algorithm>
@@ -194,10 +194,16 @@ void runSeconds(double seconds) {
     }
 }
 
-std::int64_t frameNumber() { return world().frame; }
-double elapsedSeconds() { return world().elapsed; }
+std::int64_t frameNumber() {
+    return world().frame;
+}
+double elapsedSeconds() {
+    return world().elapsed;
+}
 
-std::vector<std::string> errors() { return world().errors; }
+std::vector<std::string> errors() {
+    return world().errors;
+}
 
 void recordError(const std::string& message) {
     world().errors.push_back(message);

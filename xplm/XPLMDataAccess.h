@@ -56,11 +56,10 @@ typedef int (*XPLMGetDatab_f)(void* inRefcon, void* outValue, int inOffset, int 
 typedef void (*XPLMSetDatab_f)(void* inRefcon, void* inValue, int inOffset, int inLength);
 
 XPLM_API XPLMDataRef XPLMRegisterDataAccessor(
-    const char* inDataName, XPLMDataTypeID inDataType, int inIsWritable,
-    XPLMGetDatai_f inReadInt, XPLMSetDatai_f inWriteInt, XPLMGetDataf_f inReadFloat,
-    XPLMSetDataf_f inWriteFloat, XPLMGetDatad_f inReadDouble, XPLMSetDatad_f inWriteDouble,
-    XPLMGetDatavi_f inReadIntArray, XPLMSetDatavi_f inWriteIntArray,
-    XPLMGetDatavf_f inReadFloatArray, XPLMSetDatavf_f inWriteFloatArray,
-    XPLMGetDatab_f inReadData, XPLMSetDatab_f inWriteData, void* inReadRefcon,
-    void* inWriteRefcon);
+    const char* inDataName, XPLMDataTypeID inDataType, int inIsWritable, XPLMGetDatai_f inReadInt,
+    XPLMSetDatai_f inWriteInt, XPLMGetDataf_f inReadFloat, XPLMSetDataf_f inWriteFloat,
+    XPLMGetDatad_f inReadDouble, XPLMSetDatad_f inWriteDouble, XPLMGetDatavi_f inReadIntArray,
+    XPLMSetDatavi_f inWriteIntArray, XPLMGetDatavf_f inReadFloatArray,
+    XPLMSetDatavf_f inWriteFloatArray, XPLMGetDatab_f inReadData, XPLMSetDatab_f inWriteData,
+    void* inReadRefcon, void* inWriteRefcon);
 XPLM_API void XPLMUnregisterDataAccessor(XPLMDataRef inDataRef);

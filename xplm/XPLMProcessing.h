@@ -4,10 +4,7 @@
 #include "XPLMDefs.h"
 
 // When in the frame a created flight loop runs.
-enum {
-    xplm_FlightLoop_Phase_BeforeFlightModel = 0,
-    xplm_FlightLoop_Phase_AfterFlightModel = 1
-};
+enum { xplm_FlightLoop_Phase_BeforeFlightModel = 0, xplm_FlightLoop_Phase_AfterFlightModel = 1 };
 typedef int XPLMFlightLoopPhaseType;
 
 typedef void* XPLMFlightLoopID;

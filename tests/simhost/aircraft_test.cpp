@@ -12,7 +12,9 @@ using Aircraft = HostTest;
 constexpr double deg = 3.14159265358979323846 / 180.0;
 constexpr double earthRadius = 6378145.0;
 
-double value(const char* name) { return simhost::getValue(name); }
+double value(const char* name) {
+    return simhost::getValue(name);
+}
 
 void expectLocalMatchesWorld() {
     double lat = 0, lon = 0, alt = 0;
@@ -30,7 +32,8 @@ TEST_F(Aircraft, MovesAlongItsTrackAtItsGroundSpeed) {
     };
     const double metres = 100 * 0.514444 * 60; // 100 kts for one minute
     const double arc = metres / (earthRadius * deg);
-    const Case cases[] = {{0, 90, 0, arc}, {0, 0, arc, 0}, {60, 270, 0, -2 * arc}, {10, 180, -arc, 0}};
+    const Case cases[] = {
+        {0, 90, 0, arc}, {0, 0, arc, 0}, {60, 270, 0, -2 * arc}, {10, 180, -arc, 0}};
     for (const auto& c : cases) {
         simhost::reset();
         simhost::AircraftState s;

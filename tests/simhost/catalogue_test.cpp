@@ -65,12 +65,12 @@ TEST(Catalogue, TypesAndLengthsMatchTheSimulator) {
 
 TEST(Catalogue, MalformedLinesAreRejected) {
     const char* cases[] = {
-        "a/b\t2\t1\t0",              // four columns
-        "a/b\t2\t1\t0\tx",           // not a number
-        "a/b\t8\t1\t0\t1",           // an array without a length
-        "a/b\t2\t1\t3\t1",           // a scalar with a length
-        "a/b\t8\t1\t3\t1,2",         // two defaults for three elements
-        "\t2\t1\t0\t1",              // no name
+        "a/b\t2\t1\t0",      // four columns
+        "a/b\t2\t1\t0\tx",   // not a number
+        "a/b\t8\t1\t0\t1",   // an array without a length
+        "a/b\t2\t1\t3\t1",   // a scalar with a length
+        "a/b\t8\t1\t3\t1,2", // two defaults for three elements
+        "\t2\t1\t0\t1",      // no name
     };
     for (const char* line : cases) {
         EXPECT_THROW(simhost::parseCatalogue(std::string("# header\n") + line + "\n"),

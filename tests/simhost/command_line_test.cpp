@@ -16,8 +16,8 @@ namespace {
 
 // A shared library that is no plug-in.
 std::string notAPlugin() {
-    for (const char* path : {"/lib/x86_64-linux-gnu/libm.so.6", "/usr/lib/x86_64-linux-gnu/libm.so.6",
-                             "/lib64/libm.so.6"}) {
+    for (const char* path : {"/lib/x86_64-linux-gnu/libm.so.6",
+                             "/usr/lib/x86_64-linux-gnu/libm.so.6", "/lib64/libm.so.6"}) {
         if (fs::exists(path)) {
             return path;
         }
@@ -39,9 +39,8 @@ class CommandLine : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
-               ("simhost_cli_" + std::string(::testing::UnitTest::GetInstance()
-                                                 ->current_test_info()
-                                                 ->name()));
+               ("simhost_cli_" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         // The probe installed in the simulator's layout.
@@ -54,10 +53,9 @@ protected:
 
     Outcome run(const std::string& args) {
         const fs::path err = dir_ / "stderr.txt";
-        const std::string command = testpaths::binary("simhost/simhost") + " " + args +
-                                    " --airports " +
-                                    testpaths::fixture("navigation/airports_small.json") +
-                                    " >/dev/null 2>" + err.string();
+        const std::string command =
+            testpaths::binary("simhost/simhost") + " " + args + " --airports " +
+            testpaths::fixture("navigation/airports_small.json") + " >/dev/null 2>" + err.string();
         const int raw = std::system(command.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(err)};
     }
@@ -78,11 +76,11 @@ TEST_F(CommandLine, AFlightWritesTheReportTheTraceAndThePluginsFiles) {
             {"at": 2.5, "message": 110},
             {"at": 3.5, "set": {"sim/weather/region/cloud_base_msl_m[1]": 1234}}
         ]})";
-    const Outcome r = run(base() + " --seconds 5 --fps 20 --scenario " +
-                      (dir_ / "scenario.json").string() + " --report " +
-                      (dir_ / "out/report.json").string() +
-                      " --trace sim/weather/region/cloud_base_msl_m,host_probe/counter" +
-                      " --trace-out " + (dir_ / "trace.csv").string());
+    const Outcome r =
+        run(base() + " --seconds 5 --fps 20 --scenario " + (dir_ / "scenario.json").string() +
+            " --report " + (dir_ / "out/report.json").string() +
+            " --trace sim/weather/region/cloud_base_msl_m,host_probe/counter" + " --trace-out " +
+            (dir_ / "trace.csv").string());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
 
@@ -109,9 +107,9 @@ TEST_F(CommandLine, AFlightWritesTheReportTheTraceAndThePluginsFiles) {
     EXPECT_EQ(coverage["value"], nlohmann::json::parse("[0.25, 0.5, 0.75]"));
     EXPECT_EQ(report["datarefs"]["sim/time/total_flight_time_sec"]["reads"], 100);
     const auto log = report["log"].get<std::vector<std::string>>();
-    for (const char* line : {"host_probe: menu Log", "host_probe: hello",
-                             "host_probe: message 109 from 0 vr=1",
-                             "host_probe: nearest airport EGLL", "host_probe: stop"}) {
+    for (const char* line :
+         {"host_probe: menu Log", "host_probe: hello", "host_probe: message 109 from 0 vr=1",
+          "host_probe: nearest airport EGLL", "host_probe: stop"}) {
         EXPECT_NE(std::find(log.begin(), log.end(), line), log.end()) << line;
     }
     EXPECT_TRUE(report["off_thread_calls"].empty());
@@ -167,7 +165,7 @@ TEST_F(CommandLine, FailuresGiveOneClearLineAndANonZeroExit) {
 TEST_F(CommandLine, AScenarioStepThatFailsAtRunTimeFailsTheRun) {
     std::ofstream(dir_ / "s.json") << R"({"events": [{"at": 0.1, "menu": ["Plugins", "Nope"]}]})";
     const Outcome r = run(base() + " --frames 10 --scenario " + (dir_ / "s.json").string() +
-                      " --report " + (dir_ / "report.json").string());
+                          " --report " + (dir_ / "report.json").string());
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("no menu item Plugins > Nope"), std::string::npos) << r.err;
     const auto report = nlohmann::json::parse(readFile(dir_ / "report.json"));

@@ -61,7 +61,9 @@ TEST_F(CommandsAndMenus, WeatherRegenerationIsCountedAndOtherPluginsCommandsCanB
 }
 
 std::vector<std::pair<void*, void*>> clicks;
-void menuHandler(void* menuRef, void* itemRef) { clicks.emplace_back(menuRef, itemRef); }
+void menuHandler(void* menuRef, void* itemRef) {
+    clicks.emplace_back(menuRef, itemRef);
+}
 
 TEST_F(CommandsAndMenus, MenuItemsAreClickedByTheirPath) {
     clicks.clear();
@@ -80,7 +82,8 @@ TEST_F(CommandsAndMenus, MenuItemsAreClickedByTheirPath) {
                                                      {"Plugins", "Cirelumo", "Run"}}));
     EXPECT_TRUE(simhost::clickMenu({"Plugins", "Cirelumo", "Settings"}));
     ASSERT_EQ(clicks.size(), 1u);
-    EXPECT_EQ(clicks[0], std::make_pair(static_cast<void*>(&menuTag), static_cast<void*>(&itemTag)));
+    EXPECT_EQ(clicks[0],
+              std::make_pair(static_cast<void*>(&menuTag), static_cast<void*>(&itemTag)));
     EXPECT_TRUE(simhost::clickMenu({"Plugins", "Cirelumo", "Run"}));
     EXPECT_EQ(simhost::commandRuns("test/from_menu"), 1u);
 
@@ -89,7 +92,8 @@ TEST_F(CommandsAndMenus, MenuItemsAreClickedByTheirPath) {
     XPLMEnableMenuItem(sub, 0, 0);
     EXPECT_FALSE(simhost::clickMenu({"Plugins", "Cirelumo", "Settings"}));
     XPLMDestroyMenu(sub);
-    EXPECT_EQ(simhost::menuItems(), (std::vector<std::vector<std::string>>{{"Plugins", "Cirelumo"}}));
+    EXPECT_EQ(simhost::menuItems(),
+              (std::vector<std::vector<std::string>>{{"Plugins", "Cirelumo"}}));
     XPLMAppendMenuItem(sub, "Late", nullptr, 0); // a destroyed menu is ignored
     XPLMClearAllMenuItems(plugins);
     EXPECT_TRUE(simhost::menuItems().empty());

@@ -66,8 +66,7 @@ TEST_F(DatarefAccess, ValuesKeepTheDatarefsOwnPrecision) {
     simhost::setValue("sim/weather/region/change_mode", 2.9);
     EXPECT_EQ(simhost::getValue("sim/weather/region/change_mode"), 2.0);
     simhost::setValue("sim/private/controls/water/gloss", 0.1);
-    EXPECT_EQ(simhost::getValue("sim/private/controls/water/gloss"),
-              static_cast<double>(0.1f));
+    EXPECT_EQ(simhost::getValue("sim/private/controls/water/gloss"), static_cast<double>(0.1f));
     simhost::setValue("sim/flightmodel/position/latitude", 0.1);
     EXPECT_EQ(simhost::getValue("sim/flightmodel/position/latitude"), 0.1);
 }
@@ -101,15 +100,18 @@ TEST_F(DatarefAccess, ArrayReadsAndWritesStayInsideTheArray) {
 }
 
 float ownValue = 0;
-float getOwn(void*) { return ownValue; }
-void setOwn(void*, float v) { ownValue = v; }
+float getOwn(void*) {
+    return ownValue;
+}
+void setOwn(void*, float v) {
+    ownValue = v;
+}
 
 TEST_F(DatarefAccess, OwnDatarefsGoThroughTheirAccessors) {
     ownValue = 3;
-    XPLMDataRef own = XPLMRegisterDataAccessor("test/own", xplmType_Float, 1, nullptr, nullptr,
-                                               getOwn, setOwn, nullptr, nullptr, nullptr, nullptr,
-                                               nullptr, nullptr, nullptr, nullptr, nullptr,
-                                               nullptr);
+    XPLMDataRef own = XPLMRegisterDataAccessor(
+        "test/own", xplmType_Float, 1, nullptr, nullptr, getOwn, setOwn, nullptr, nullptr, nullptr,
+        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(XPLMFindDataRef("test/own"), own);
     EXPECT_EQ(XPLMGetDataRefTypes(own), xplmType_Float);
@@ -124,13 +126,12 @@ TEST_F(DatarefAccess, OwnDatarefsGoThroughTheirAccessors) {
 
     // A name already published is refused, a catalogue name too.
     EXPECT_EQ(XPLMRegisterDataAccessor("test/own", xplmType_Float, 1, nullptr, nullptr, getOwn,
-                                       setOwn, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                       nullptr, nullptr, nullptr, nullptr, nullptr),
+                                       setOwn, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                       nullptr, nullptr, nullptr, nullptr),
               nullptr);
     EXPECT_EQ(XPLMRegisterDataAccessor("sim/time/zulu_time_sec", xplmType_Float, 1, nullptr,
-                                       nullptr, getOwn, setOwn, nullptr, nullptr, nullptr,
-                                       nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                       nullptr),
+                                       nullptr, getOwn, setOwn, nullptr, nullptr, nullptr, nullptr,
+                                       nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
               nullptr);
 
     XPLMUnregisterDataAccessor(own);
@@ -145,8 +146,7 @@ TEST_F(DatarefAccess, FaultInjectionRetypesShortensAndRemoves) {
     simhost::redefineDataref("sim/private/controls/water/gloss", 3, true, 0);
     EXPECT_EQ(XPLMGetDataRefTypes(gloss), 3);
     simhost::redefineDataref("sim/weather/region/cloud_base_msl_m", xplmType_FloatArray, true, 2);
-    EXPECT_EQ(XPLMGetDatavf(XPLMFindDataRef("sim/weather/region/cloud_base_msl_m"), nullptr, 0,
-                            0),
+    EXPECT_EQ(XPLMGetDatavf(XPLMFindDataRef("sim/weather/region/cloud_base_msl_m"), nullptr, 0, 0),
               2);
     simhost::removeDataref("sim/private/controls/water/gloss");
     EXPECT_EQ(XPLMFindDataRef("sim/private/controls/water/gloss"), nullptr);

@@ -31,11 +31,8 @@ TEST_F(FlightLoops, ReturnValuesScheduleTheNextCallAsTheSdkDefines) {
     };
     // 30 frames per second; a loop registered with -1 first runs on frame 1.
     const Case cases[] = {
-        {-1, {1, 2, 3}, 90},
-        {-3, {1, 4, 7}, 30},
-        {1.0f, {1, 31, 61}, 3},
-        {0.5f, {1, 16, 31}, 6},
-        {0, {1}, 1},
+        {-1, {1, 2, 3}, 90},    {-3, {1, 4, 7}, 30}, {1.0f, {1, 31, 61}, 3},
+        {0.5f, {1, 16, 31}, 6}, {0, {1}, 1},
     };
     for (const auto& c : cases) {
         simhost::reset();
@@ -44,9 +41,9 @@ TEST_F(FlightLoops, ReturnValuesScheduleTheNextCallAsTheSdkDefines) {
         XPLMRegisterFlightLoopCallback(record, -1, &r);
         simhost::runFrames(90);
         ASSERT_GE(r.frames.size(), c.firstFrames.size()) << c.interval;
-        EXPECT_EQ(std::vector<std::int64_t>(r.frames.begin(),
-                                            r.frames.begin() + c.firstFrames.size()),
-                  c.firstFrames)
+        EXPECT_EQ(
+            std::vector<std::int64_t>(r.frames.begin(), r.frames.begin() + c.firstFrames.size()),
+            c.firstFrames)
             << c.interval;
         EXPECT_EQ(r.frames.size(), c.callsIn90Frames) << c.interval;
         XPLMUnregisterFlightLoopCallback(record, &r);

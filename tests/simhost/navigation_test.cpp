@@ -34,10 +34,14 @@ TEST_F(Navigation, TheNearestAirportIsFound) {
         float lat, lon;
         const char* id;
     };
-    const Case cases[] = {{47.45f, 8.56f, "LSZH"},   {46.2f, 6.1f, "LSGG"},
-                          {46.9f, 7.5f, "LSZB"},     {51.47f, -0.45f, "EGLL"},
-                          {51.2f, -0.15f, "EGKK"},   {-33.9f, 151.2f, "YSSY"},
-                          {-37.0f, 174.8f, "NZAA"},  {40.6f, -73.8f, "KJFK"},
+    const Case cases[] = {{47.45f, 8.56f, "LSZH"},
+                          {46.2f, 6.1f, "LSGG"},
+                          {46.9f, 7.5f, "LSZB"},
+                          {51.47f, -0.45f, "EGLL"},
+                          {51.2f, -0.15f, "EGKK"},
+                          {-33.9f, 151.2f, "YSSY"},
+                          {-37.0f, 174.8f, "NZAA"},
+                          {40.6f, -73.8f, "KJFK"},
                           // across the date line: Auckland, not Sydney
                           {-37.0f, -179.9f, "NZAA"}};
     for (const auto& c : cases) {

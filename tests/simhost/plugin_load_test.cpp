@@ -21,8 +21,9 @@ bool hasLine(const std::string& line) {
 class PluginLoading : public HostTest {
 protected:
     void SetUp() override {
-        root_ = std::filesystem::temp_directory_path() /
-                ("simhost_plugin_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        root_ =
+            std::filesystem::temp_directory_path() /
+            ("simhost_plugin_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
         std::filesystem::remove_all(root_);
         simhost::WorldOptions options;
         options.root = root_.string();
@@ -83,9 +84,9 @@ TEST_F(PluginLoading, AProbeLoadedThroughDlopenUsesEveryService) {
     }
     // Start: every frame, once; enable: one second, created; frame 31: the late loop; enable
     // again after the disable.
-    EXPECT_EQ(during, (std::vector<std::string>{"XPluginStart", "XPluginStart", "XPluginEnable",
-                                                "XPluginEnable", "31", "XPluginEnable",
-                                                "XPluginEnable"}));
+    EXPECT_EQ(during,
+              (std::vector<std::string>{"XPluginStart", "XPluginStart", "XPluginEnable",
+                                        "XPluginEnable", "31", "XPluginEnable", "XPluginEnable"}));
 
     simhost::unloadPlugins();
     const auto report = simhost::report();
@@ -100,7 +101,8 @@ TEST_F(PluginLoading, AProbeLoadedThroughDlopenUsesEveryService) {
 
 TEST_F(PluginLoading, TheRootHoldsTheSimulatorsFilesAndItsLog) {
     EXPECT_TRUE(std::filesystem::exists(root_ / "Resources/fonts/Roboto-Regular.ttf"));
-    EXPECT_TRUE(std::filesystem::exists(root_ / "Resources/bitmaps/world/lites/1000_lights_close.png"));
+    EXPECT_TRUE(
+        std::filesystem::exists(root_ / "Resources/bitmaps/world/lites/1000_lights_close.png"));
     std::string error;
     ASSERT_NE(simhost::loadPlugin(probePath(), error), 0) << error;
     simhost::unloadPlugins();

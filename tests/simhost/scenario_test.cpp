@@ -34,13 +34,15 @@ TEST_F(Scenarios, MalformedScenariosAreRefusedBeforeAnythingRuns) {
 }
 
 std::vector<std::string> clicked;
-void onMenu(void*, void* item) { clicked.push_back(static_cast<const char*>(item)); }
+void onMenu(void*, void* item) {
+    clicked.push_back(static_cast<const char*>(item));
+}
 
 TEST_F(Scenarios, EventsFireInTimeOrderOnTheFirstFrameAtOrAfterTheirTime) {
     clicked.clear();
     XPLMMenuID plugins = XPLMFindPluginsMenu();
-    XPLMMenuID sub = XPLMCreateMenu("T", plugins, XPLMAppendMenuItem(plugins, "T", nullptr, 0),
-                                    onMenu, nullptr);
+    XPLMMenuID sub =
+        XPLMCreateMenu("T", plugins, XPLMAppendMenuItem(plugins, "T", nullptr, 0), onMenu, nullptr);
     XPLMAppendMenuItem(sub, "Go", const_cast<char*>("Go"), 0);
     simhost::startScenario(json::parse(R"({
         "aircraft": {"lat": 51.47, "lon": -0.45, "elevation_m": 500},

@@ -25,10 +25,8 @@ TEST_F(ThreadCheck, CallsFromAnotherThreadAreCountedAndRefused) {
     EXPECT_EQ(read, 0.0f);
     EXPECT_EQ(simhost::getValue("sim/time/zulu_time_sec"), 43200);
     EXPECT_TRUE(simhost::logLines().empty());
-    const std::map<std::string, std::uint64_t> expected = {{"XPLMDebugString", 2},
-                                                           {"XPLMFindDataRef", 1},
-                                                           {"XPLMGetDataf", 1},
-                                                           {"XPLMSetDataf", 1}};
+    const std::map<std::string, std::uint64_t> expected = {
+        {"XPLMDebugString", 2}, {"XPLMFindDataRef", 1}, {"XPLMGetDataf", 1}, {"XPLMSetDataf", 1}};
     EXPECT_EQ(simhost::offThreadCalls(), expected);
     EXPECT_EQ(simhost::report()["off_thread_calls"]["XPLMDebugString"], 2);
     // Main-thread calls are not counted, and a reset starts the count afresh.

@@ -8,8 +8,12 @@ namespace {
 
 using SimulatedTime = HostTest;
 
-double zulu() { return simhost::getValue("sim/time/zulu_time_sec"); }
-double day() { return simhost::getValue("sim/time/local_date_days"); }
+double zulu() {
+    return simhost::getValue("sim/time/zulu_time_sec");
+}
+double day() {
+    return simhost::getValue("sim/time/local_date_days");
+}
 
 TEST_F(SimulatedTime, ZuluTimeWrapsAtMidnightAndMovesTheDate) {
     simhost::setValue("sim/time/zulu_time_sec", 86399.9921875); // a float
@@ -25,8 +29,8 @@ TEST_F(SimulatedTime, WritesOfZuluTimeAreKeptInsideTheDay) {
         double stored;
         int dayChange;
     };
-    const Case cases[] = {{90000, 3600, 1}, {-100, 86300, -1}, {43200, 43200, 0},
-                          {86400, 0, 1},    {172900, 100, 2}};
+    const Case cases[] = {
+        {90000, 3600, 1}, {-100, 86300, -1}, {43200, 43200, 0}, {86400, 0, 1}, {172900, 100, 2}};
     for (const auto& c : cases) {
         simhost::reset();
         const double startDay = day();

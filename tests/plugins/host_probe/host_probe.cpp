@@ -39,11 +39,19 @@ struct Probe {
 };
 Probe probe;
 
-void log(const std::string& text) { XPLMDebugString(("host_probe: " + text + "\n").c_str()); }
+void log(const std::string& text) {
+    XPLMDebugString(("host_probe: " + text + "\n").c_str());
+}
 
-float getCounter(void*) { return probe.counter; }
-void setCounter(void*, float value) { probe.counter = value; }
-int getFrames(void*) { return probe.frames; }
+float getCounter(void*) {
+    return probe.counter;
+}
+void setCounter(void*, float value) {
+    probe.counter = value;
+}
+int getFrames(void*) {
+    return probe.frames;
+}
 
 int helloHandler(XPLMCommandRef, XPLMCommandPhase phase, void*) {
     if (phase == xplm_CommandBegin) {
@@ -102,7 +110,8 @@ float everyFrameLoop(float, float, int, void*) {
         probe.airportLogged = true;
         float lat = static_cast<float>(XPLMGetDatad(probe.lat));
         float lon = static_cast<float>(XPLMGetDatad(probe.lon));
-        const XPLMNavRef ref = XPLMFindNavAid(nullptr, nullptr, &lat, &lon, nullptr, xplm_Nav_Airport);
+        const XPLMNavRef ref =
+            XPLMFindNavAid(nullptr, nullptr, &lat, &lon, nullptr, xplm_Nav_Airport);
         char id[32] = {}, name[256] = {};
         float height = 0;
         XPLMGetNavAidInfo(ref, nullptr, nullptr, nullptr, &height, nullptr, nullptr, id, name,
@@ -154,12 +163,11 @@ PLUGIN_API int XPluginStart(char* outName, char* outSig, char* outDesc) {
     probe.cloudCoverage = XPLMFindDataRef("sim/weather/region/cloud_coverage_percent");
     probe.vr = XPLMFindDataRef("sim/graphics/VR/enabled");
     probe.counterRef = XPLMRegisterDataAccessor(
-        "host_probe/counter", xplmType_Float, 1, nullptr, nullptr, getCounter, setCounter,
-        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    probe.framesRef = XPLMRegisterDataAccessor("host_probe/frames", xplmType_Int, 0, getFrames,
-                                               nullptr, nullptr, nullptr, nullptr, nullptr,
-                                               nullptr, nullptr, nullptr, nullptr, nullptr,
-                                               nullptr, nullptr, nullptr);
+        "host_probe/counter", xplmType_Float, 1, nullptr, nullptr, getCounter, setCounter, nullptr,
+        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    probe.framesRef = XPLMRegisterDataAccessor(
+        "host_probe/frames", xplmType_Int, 0, getFrames, nullptr, nullptr, nullptr, nullptr,
+        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
 
     probe.hello = XPLMCreateCommand("host_probe/say_hello", "Say hello");
     XPLMRegisterCommandHandler(probe.hello, helloHandler, 1, nullptr);
