@@ -21,9 +21,9 @@ bool hasLine(const std::string& line) {
 class PluginLoading : public HostTest {
 protected:
     void SetUp() override {
-        root_ =
-            std::filesystem::temp_directory_path() /
-            ("simhost_plugin_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        root_ = std::filesystem::temp_directory_path() /
+                ("simhost_plugin_" +
+                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(root_);
         simhost::WorldOptions options;
         options.root = root_.string();
