@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -31,6 +31,30 @@ protected:
 
 void passSitePoint() {
     CLM_TRACE("CLM0017S");
+}
+
+// "T: HH:MM:SS | P -> CLMnnnnS" or "...E", hours with two digits or more.
+bool isWholeTraceLine(const std::string& line) {
+    const std::size_t bar = line.find(" | P -> CLM");
+    if (line.rfind("T: ", 0) != 0 || bar == std::string::npos || bar < 11 ||
+        line.size() != bar + 16) {
+        return false;
+    }
+    const std::string stamp = line.substr(3, bar - 3);
+    const std::string number = line.substr(bar + 11, 4);
+    const char mark = line.back();
+    auto digits = [](const std::string& text) {
+        for (const char c : text) {
+            if (!std::isdigit(static_cast<unsigned char>(c))) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const std::size_t n = stamp.size();
+    return stamp[n - 3] == ':' && stamp[n - 6] == ':' && digits(stamp.substr(0, n - 6)) &&
+           digits(stamp.substr(n - 5, 2)) && digits(stamp.substr(n - 2)) && digits(number) &&
+           (mark == 'S' || mark == 'E');
 }
 
 std::vector<std::string> lines(const std::string& text) {
@@ -143,9 +167,8 @@ TEST_F(TraceTest, ManyThreadsWriteWholeLinesOncePerPoint) {
     }
     const std::vector<std::string> written = lines(traceText());
     EXPECT_EQ(written.size(), static_cast<std::size_t>(pointCount + 1));
-    const std::regex format(R"(T: \d{2,}:\d{2}:\d{2} \| P -> CLM\d{4}[SE])");
     for (const std::string& line : written) {
-        EXPECT_TRUE(std::regex_match(line, format)) << line;
+        EXPECT_TRUE(isWholeTraceLine(line)) << line;
     }
 }
 
