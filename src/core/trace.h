@@ -20,7 +20,8 @@ struct TraceControl {
 extern TraceControl traceControl;
 
 // One trace point's once-flag. Constant-initialised, so a function-local static costs nothing
-// until its first line; it joins the re-arm list when that line is written.
+// until its first line; it joins the re-arm list when that line is written, so it must have
+// static storage (CLM_TRACE's own, or a table of points at namespace scope).
 struct TracePoint {
     std::atomic<bool> logged{false};
     bool listed = false;        // guarded by the trace lock

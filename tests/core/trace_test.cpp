@@ -73,7 +73,7 @@ TEST_F(TraceTest, LineFormat) {
 }
 
 TEST_F(TraceTest, CodeWithMessageIsWrittenWhole) {
-    TracePoint point;
+    static TracePoint point;
     traceAt(point, "CLM0100S lights texture installed");
     EXPECT_EQ(traceText(), "T: 00:00:00 | P -> CLM0100S lights texture installed\n");
 }
@@ -89,8 +89,8 @@ TEST_F(TraceTest, OncePerPointUntilRearmed) {
 }
 
 TEST_F(TraceTest, EntryAndExitPointsAreIndependent) {
-    TracePoint entry;
-    TracePoint exit;
+    static TracePoint entry;
+    static TracePoint exit;
     traceAt(entry, "CLM0005S");
     traceAt(exit, "CLM0005E");
     traceAt(entry, "CLM0005S");
@@ -99,7 +99,7 @@ TEST_F(TraceTest, EntryAndExitPointsAreIndependent) {
 
 TEST_F(TraceTest, PointsPassedWhileOffStayArmed) {
     traceControl.traceEnabled = false;
-    TracePoint point;
+    static TracePoint point;
     traceAt(point, "CLM0082E");
     EXPECT_FALSE(point.logged.load());
     EXPECT_EQ(traceText(), "");
@@ -111,7 +111,7 @@ TEST_F(TraceTest, PointsPassedWhileOffStayArmed) {
 TEST_F(TraceTest, ExplicitTimerAndSwitch) {
     std::atomic<float> timer{360000.0f};
     std::atomic<bool> enabled{true};
-    TracePoint point;
+    static TracePoint point;
     trace(timer, enabled, point, "CLM0001S");
     EXPECT_EQ(traceText(), "T: 100:00:00 | P -> CLM0001S\n");
     EXPECT_TRUE(writeTraceLine(timer, "CLM0001E"));
@@ -134,7 +134,7 @@ TEST_F(TraceTest, EmptyTraceFile) {
 TEST(TraceWithoutFolder, NothingIsCreatedAndThePointIsSpent) {
     TempSimRoot root(TempSimRoot::PluginFolder::Omit);
     traceControl.traceEnabled = true;
-    TracePoint point;
+    static TracePoint point;
     traceAt(point, "CLM0001S");
     traceControl.traceEnabled = false;
     EXPECT_TRUE(point.logged.load());
@@ -145,10 +145,10 @@ TEST(TraceWithoutFolder, NothingIsCreatedAndThePointIsSpent) {
 TEST_F(TraceTest, ManyThreadsWriteWholeLinesOncePerPoint) {
     constexpr int pointCount = 40;
     constexpr int threadCount = 8;
-    TracePoint points[pointCount];
+    static TracePoint points[pointCount];
     std::vector<std::thread> threads;
     for (int t = 0; t < threadCount; ++t) {
-        threads.emplace_back([&points] {
+        threads.emplace_back([] {
             for (int round = 0; round < 5; ++round) {
                 for (int p = 0; p < pointCount; ++p) {
                     char code[16];
