@@ -28,10 +28,11 @@ struct TracePoint {
     TracePoint* next = nullptr; // guarded by the trace lock
 };
 
-// Writes code once per point while *enabled holds, stamped with *timer. The flag is set whether
-// or not the line reached the file. The code is written verbatim (a code may carry a message).
+// The locked part of trace: tests the flag again, writes the line and sets the flag.
 void traceSlow(const std::atomic<float>& timer, TracePoint& point, std::string_view code);
 
+// Writes code once per point while *enabled holds, stamped with *timer. The flag is set whether
+// or not the line reached the file. The code is written verbatim (a code may carry a message).
 inline void trace(const std::atomic<float>& timer, const std::atomic<bool>& enabled,
                   TracePoint& point, std::string_view code) {
     if (!enabled.load(std::memory_order_relaxed) || point.logged.load(std::memory_order_acquire)) {

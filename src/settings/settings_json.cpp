@@ -17,7 +17,7 @@ nlohmann::json encodeSetting(const SettingsValues& values, const SettingDescript
     case SettingKind::Int:
         return intSetting(values, setting);
     case SettingKind::Flag:
-        return static_cast<int>(flagSetting(values, setting));
+        return flagSetting(values, setting) != 0 ? 1 : 0;
     case SettingKind::Real:
         break;
     }

@@ -13,8 +13,8 @@
 constexpr const char* settingsNoticeKey = "DO_NOT_EDIT_THIS_FILE";
 extern const char* const settingsNoticeText;
 
-// One field as the files hold it: ints as integers, flags as 0 or 1, floats widened to double
-// (a non-finite float becomes null).
+// One field as the files hold it: ints as integers, flags as 0 or 1 (any non-zero byte as 1),
+// floats widened to double (a non-finite float becomes null).
 nlohmann::json encodeSetting(const SettingsValues& values, const SettingDescriptor& setting);
 
 // The whole file: the notice and the 100 fields. Dumped compact, its keys come out sorted.

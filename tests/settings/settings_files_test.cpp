@@ -61,8 +61,11 @@ TEST_F(SettingsFilesTest, SavedValuesReadBackBitExact) {
     settingsValues.slider_wr_glo = 3.0e38f;
     settingsValues.windowsUISelectedColor = -2147483647 - 1;
     settingsValues.onLightsMods = 0;
-    const SettingsValues saved = settingsValues;
+    SettingsValues saved = settingsValues;
+    settingsValues.onWaterMods = 2; // a flag byte set to something other than 1 is saved as 1
+    saved.onWaterMods = 1;
     EXPECT_EQ(saveSettings(settingsFilePath), SettingsFileStatus::Done);
+    EXPECT_NE(settingsText().find("\"onWaterMods\":1,"), std::string::npos);
     EXPECT_NE(settingsText().find("\"slider_lights_size\":1.0000000116860974e-07"),
               std::string::npos);
     EXPECT_NE(settingsText().find("\"slider_clouds_cloudiness\":-0.0"), std::string::npos);
