@@ -21,13 +21,17 @@ const WeatherValue& noWeatherValue() {
 void refreshMainCopy(WeatherTable& table) {
     std::lock_guard<std::mutex> lock(table.mutex);
     const std::uint64_t seen = table.mainCopyVersion;
-    while (table.mainCopy.size() < table.entries.size())
-        table.mainCopy.emplace_back();
-    auto copy = table.mainCopy.begin();
+    while (table.fixedKeyCount + table.mainCopyAdded.size() < table.entries.size())
+        table.mainCopyAdded.emplace_back();
+    std::size_t index = 0;
     for (const WeatherEntry& entry : table.entries) {
-        if (entry.changedAt > seen)
-            *copy = entry.shared;
-        ++copy;
+        if (entry.changedAt > seen) {
+            if (index < table.fixedKeyCount)
+                table.mainCopy[index] = entry.shared;
+            else
+                table.mainCopyAdded[index - table.fixedKeyCount] = entry.shared;
+        }
+        ++index;
     }
     table.mainCopyVersion = table.version.load(std::memory_order_relaxed);
 }
@@ -38,10 +42,10 @@ WeatherTable::WeatherTable(const char* tableName, const std::string_view* keys,
                            std::size_t keyCount, float newValue, bool opensNewKeys)
     : name(tableName), fixedKeys(keys), fixedKeyCount(static_cast<std::uint32_t>(keyCount)),
       newEntryValue(newValue), acceptsNewKeys(opensNewKeys), fixedIndex(indexKeys(keys, keyCount)),
-      mainThread(std::this_thread::get_id()) {
+      mainThread(std::this_thread::get_id()), mainCopy(new WeatherValue[keyCount]) {
     for (std::size_t i = 0; i < keyCount; ++i) {
         entries.push_back(WeatherEntry{std::string(keys[i]), WeatherValue{{}, newValue}, 0});
-        mainCopy.push_back(WeatherValue{{}, newValue});
+        mainCopy[i].value = newValue;
     }
 }
 
@@ -85,7 +89,7 @@ WeatherHandle findWeatherHandle(WeatherTable& table, std::string_view key) {
     return WeatherHandle{&table, index};
 }
 
-const WeatherValue& viewWeather(WeatherHandle handle) {
+const WeatherValue& viewWeatherRefreshing(WeatherHandle handle) {
     if (!isWeatherHandleValid(handle))
         return noWeatherValue();
     WeatherTable& table = *handle.table;
@@ -96,9 +100,12 @@ const WeatherValue& viewWeather(WeatherHandle handle) {
     }
     if (table.version.load(std::memory_order_acquire) != table.mainCopyVersion)
         refreshMainCopy(table);
-    if (handle.index >= table.mainCopy.size())
+    if (handle.index < table.fixedKeyCount)
+        return table.mainCopy[handle.index];
+    const std::size_t added = handle.index - table.fixedKeyCount;
+    if (added >= table.mainCopyAdded.size())
         return noWeatherValue();
-    return table.mainCopy[handle.index];
+    return table.mainCopyAdded[added];
 }
 
 const WeatherValue& viewWeather(WeatherTable& table, std::string_view key) {

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -58,7 +59,8 @@ struct WeatherTable {
 
     // The building thread's copy; only that thread touches it.
     const std::thread::id mainThread;
-    std::deque<WeatherValue> mainCopy;
+    const std::unique_ptr<WeatherValue[]> mainCopy; // the fixed keys
+    std::deque<WeatherValue> mainCopyAdded;         // keys inserted after load
     std::uint64_t mainCopyVersion = 0;
 };
 
@@ -120,7 +122,17 @@ WeatherHandle findWeatherHandle(WeatherTable& table, std::string_view key);
 // table's life; its content may change at the next read of the same table, so copy a text out
 // before keeping it across reads. Called from another thread, it answers with that thread's own
 // copy (valid until its next read). No handle reads as an empty text and 0.
-const WeatherValue& viewWeather(WeatherHandle handle);
+const WeatherValue& viewWeatherRefreshing(WeatherHandle handle); // every case but the fast one
+inline const WeatherValue& viewWeather(WeatherHandle handle) {
+    // Inline: the main thread's read of an unchanged table is a few loads and compares. The thread
+    // is tested first: the copy's version is the main thread's own.
+    const WeatherTable* table = handle.table;
+    if (table != nullptr && table->mainThread == std::this_thread::get_id() &&
+        handle.index < table->fixedKeyCount &&
+        table->version.load(std::memory_order_acquire) == table->mainCopyVersion)
+        return table->mainCopy[handle.index];
+    return viewWeatherRefreshing(handle);
+}
 const WeatherValue& viewWeather(WeatherTable& table, std::string_view key);
 
 // Reading on any thread: copies the entry into the caller's buffer under the lock (no allocation

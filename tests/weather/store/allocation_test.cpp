@@ -12,6 +12,9 @@ namespace {
 thread_local std::size_t allocationsOnThisThread = 0;
 } // namespace
 
+// GCC pairs the malloc inside this new with the free inside delete and warns; they do match.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     ++allocationsOnThisThread;
     if (void* memory = std::malloc(size == 0 ? 1 : size))
@@ -24,6 +27,7 @@ void operator delete(void* memory) noexcept {
 void operator delete(void* memory, std::size_t) noexcept {
     std::free(memory);
 }
+#pragma GCC diagnostic pop
 
 namespace {
 
