@@ -118,11 +118,13 @@ fixedWeatherFamily(WeatherTable& table, const std::string_view (&keys)[N], std::
 // value, a closed table gives no handle.
 WeatherHandle findWeatherHandle(WeatherTable& table, std::string_view key);
 
+// Every read but the main thread's of an unchanged table; called by viewWeather.
+const WeatherValue& viewWeatherRefreshing(WeatherHandle handle);
+
 // Reading on the main thread (the thread that built the table). The reference stays valid for the
 // table's life; its content may change at the next read of the same table, so copy a text out
 // before keeping it across reads. Called from another thread, it answers with that thread's own
 // copy (valid until its next read). No handle reads as an empty text and 0.
-const WeatherValue& viewWeatherRefreshing(WeatherHandle handle); // every case but the fast one
 inline const WeatherValue& viewWeather(WeatherHandle handle) {
     // Inline: the main thread's read of an unchanged table is a few loads and compares. The thread
     // is tested first: the copy's version is the main thread's own.
