@@ -3,6 +3,7 @@
 #include "XPLMProcessing.h"
 
 #include <cmath>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -160,6 +161,22 @@ TEST_F(FlightLoops, LoopsRunWhilePausedOnTheElapsedClock) {
     EXPECT_EQ(simhost::getValue("sim/time/total_flight_time_sec"), 0.0);
     EXPECT_NEAR(XPLMGetElapsedTime(), 31.0f / 30.0f, 1e-5);
     XPLMUnregisterFlightLoopCallback(record, &r);
+}
+
+float throwing(float, float, int, void* refcon) {
+    ++*static_cast<int*>(refcon);
+    throw std::runtime_error("boom");
+}
+
+TEST_F(FlightLoops, AnExceptionEscapingACallbackIsRecordedAndTheSimulatorGoesOn) {
+    int calls = 0;
+    XPLMRegisterFlightLoopCallback(throwing, -1, &calls);
+    simhost::runFrames(2);
+    // No interval came back from it, so the loop stops.
+    EXPECT_EQ(calls, 1);
+    ASSERT_EQ(simhost::errors().size(), 1u);
+    EXPECT_EQ(simhost::errors()[0], "exception escaped from a flight loop: boom");
+    XPLMUnregisterFlightLoopCallback(throwing, &calls);
 }
 
 } // namespace
