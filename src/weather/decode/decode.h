@@ -6,6 +6,7 @@
 #include "weather/decode/display_formatters.h"
 #include "weather/decode/metar_cloud_scan.h"
 #include "weather/decode/metar_line.h"
+#include "weather/decode/metar_reply_decoder.h"
 #include "weather/decode/metar_weather_groups.h"
 #include "weather/decode/weather_classes.h"
 #include "weather/decode/wmo_weather_codes.h"

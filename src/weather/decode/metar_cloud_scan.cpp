@@ -1,6 +1,5 @@
 #include "weather/decode/metar_cloud_scan.h"
 
-#include <algorithm>
 #include <cstddef>
 
 #include "core/core.h"
@@ -16,13 +15,27 @@ bool carriesMarker(std::string_view group, std::string_view marker) {
     return at != std::string_view::npos && at > 0 && group[at - 1] >= '0' && group[at - 1] <= '9';
 }
 
+// Keeps the three smallest positions seen so far, in ascending order.
+void keepEarliest(std::size_t (&earliest)[3], std::size_t& count, std::size_t position) {
+    std::size_t at = count < 3 ? count++ : 3;
+    while (at > 0 && earliest[at - 1] > position) {
+        if (at < 3) {
+            earliest[at] = earliest[at - 1];
+        }
+        --at;
+    }
+    if (at < 3) {
+        earliest[at] = position;
+    }
+}
+
 } // namespace
 
 void scanMetarCloudGroups(std::string_view metar, std::uint8_t (&cumulonimbusFlags)[3],
                           std::uint8_t (&toweringCumulusFlags)[3]) {
     CLM_TRACE("CLM0161S");
-    // Codes are found by position alone, remarks included.
-    std::size_t starts[std::size(cloudCoverCodes) * occurrencesPerCode];
+    // Codes are found by position alone, remarks included; the three earliest start the groups.
+    std::size_t starts[3];
     std::size_t found = 0;
     for (std::string_view code : cloudCoverCodes) {
         std::size_t from = 0;
@@ -31,11 +44,10 @@ void scanMetarCloudGroups(std::string_view metar, std::uint8_t (&cumulonimbusFla
             if (at == std::string_view::npos) {
                 break;
             }
-            starts[found++] = at;
+            keepEarliest(starts, found, at);
             from = at + 1;
         }
     }
-    std::sort(starts, starts + found);
     for (std::size_t layer = 0; layer < 3; ++layer) {
         std::string_view group;
         if (layer < found) {
