@@ -9,6 +9,7 @@
 
 #include "comma_locale.h"
 #include "core/core.h"
+#include "fresh_draft.h"
 #include "settings/settings.h"
 #include "weather/decode/decode.h"
 #include "weather/store/weather_store.h"
@@ -63,11 +64,7 @@ struct LiveDecode {
 void decodeLive(LiveDecode& live, const std::string& text,
                 const SettingsValues& settings = metarSourceOn()) {
     if (live.draft.table == nullptr) {
-        takeWeatherDraft(liveWeatherTable, live.draft);
-        clearWeatherDraft(live.draft);
-        for (std::uint8_t& changed : live.draft.changed) {
-            changed = 0;
-        }
+        takeFreshDraft(liveWeatherTable, live.draft);
     }
     decodeLiveMetarStep(text, settings, live.draft, live.flags);
 }
