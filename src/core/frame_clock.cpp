@@ -1,0 +1,3 @@
+#include "core/frame_clock.h"
+
+FrameClock frameClock;

@@ -1,0 +1,278 @@
+#include "settings/settings_files.h"
+
+#include "core/text.h"
+#include "core/trace.h"
+#include "settings/settings_json.h"
+#include "settings/settings_values.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <string_view>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Guards every read and write of the four files and the queued background save.
+std::mutex settingsFileMutex;
+
+struct QueuedSave {
+    bool queued = false;
+    SettingsValues values{};
+};
+QueuedSave queuedSettingsSave; // guarded by settingsFileMutex
+
+enum class ReadOutcome { Missing, Read, Unreadable };
+
+struct FileText {
+    ReadOutcome outcome = ReadOutcome::Missing;
+    std::string text;
+};
+
+FileText readWholeFile(const std::string& path) {
+    FileText result;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        std::error_code error;
+        const bool exists = fs::exists(path, error);
+        result.outcome = exists || error ? ReadOutcome::Unreadable : ReadOutcome::Missing;
+        return result;
+    }
+    char buffer[8192];
+    std::size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        result.text.append(buffer, count);
+    }
+    result.outcome = std::ferror(file) ? ReadOutcome::Unreadable : ReadOutcome::Read;
+    std::fclose(file);
+    return result;
+}
+
+// Writes text to "<path>.tmp", flushes it to disk and renames it over path: the file holds
+// either its old content or the whole new text.
+bool replaceFile(const std::string& path, std::string_view text) {
+    const std::string temporary = path + ".tmp";
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    written = std::fflush(file) == 0 && written;
+    written = ::fsync(::fileno(file)) == 0 && written;
+    written = std::fclose(file) == 0 && written;
+    std::error_code error;
+    if (written) {
+        fs::rename(temporary, path, error);
+    }
+    if (!written || error) {
+        fs::remove(temporary, error);
+        return false;
+    }
+    return true;
+}
+
+SettingsFileStatus writeValuesLocked(const std::string& path, const SettingsValues& values) {
+    return replaceFile(path, encodeSettings(values).dump()) ? SettingsFileStatus::Done
+                                                            : SettingsFileStatus::WriteFailed;
+}
+
+bool isSettingsFile(const std::string& path) {
+    return fs::path(path).lexically_normal() == fs::path(settingsFilePath).lexically_normal();
+}
+
+// Writes a queued background copy before the main thread touches the file, so that the file
+// operations happen in the order the main thread asked for them.
+void writeQueuedLocked(const std::string& path) {
+    if (queuedSettingsSave.queued && isSettingsFile(path)) {
+        queuedSettingsSave.queued = false;
+        writeValuesLocked(settingsFilePath, queuedSettingsSave.values);
+    }
+}
+
+// Replaces a blank file with the current values.
+SettingsFileStatus refillBlankLocked(const std::string& path) {
+    const SettingsFileStatus written = writeValuesLocked(path, settingsValues);
+    return written == SettingsFileStatus::Done ? SettingsFileStatus::BlankRefilled : written;
+}
+
+// A file that holds no JSON object counts as blank, once its text is safe beside it.
+SettingsFileStatus refillBadLocked(const std::string& path, const std::string& text) {
+    if (!replaceFile(path + ".bad", text)) {
+        return SettingsFileStatus::BadKept;
+    }
+    const SettingsFileStatus written = writeValuesLocked(path, settingsValues);
+    return written == SettingsFileStatus::Done ? SettingsFileStatus::BadRefilled : written;
+}
+
+struct ParsedFile {
+    SettingsFileStatus status = SettingsFileStatus::Done; // Done: object holds the file
+    nlohmann::json object;
+};
+
+// Reads and parses the file, answering a missing, blank, unreadable or unparsable one itself.
+ParsedFile readObjectLocked(const std::string& path) {
+    ParsedFile parsed;
+    const FileText file = readWholeFile(path);
+    if (file.outcome == ReadOutcome::Unreadable) {
+        parsed.status = SettingsFileStatus::Unreadable;
+        return parsed;
+    }
+    if (isBlank(file.text)) {
+        parsed.status = refillBlankLocked(path);
+        return parsed;
+    }
+    // Strict JSON; a leading UTF-8 byte-order mark is accepted, comments and trailing text not.
+    parsed.object = nlohmann::json::parse(file.text, nullptr, false);
+    if (!parsed.object.is_object()) {
+        parsed.status = refillBadLocked(path, file.text);
+    }
+    return parsed;
+}
+
+SettingsFileStatus loadLocked(const std::string& path) {
+    writeQueuedLocked(path);
+    ParsedFile parsed = readObjectLocked(path);
+    if (parsed.status == SettingsFileStatus::Done) {
+        decodeSettings(parsed.object, settingsValues);
+    }
+    return parsed.status;
+}
+
+SettingsFileStatus repairLocked(const std::string& path) {
+    writeQueuedLocked(path);
+    ParsedFile parsed = readObjectLocked(path);
+    if (parsed.status != SettingsFileStatus::Done) {
+        return parsed.status;
+    }
+    nlohmann::json repaired = parsed.object;
+    for (const SettingDescriptor& setting : settingDescriptors) {
+        if (!parsed.object.contains(setting.key)) {
+            repaired[setting.key] = encodeSetting(settingsValues, setting);
+        }
+    }
+    return replaceFile(path, repaired.dump()) ? SettingsFileStatus::Done
+                                              : SettingsFileStatus::WriteFailed;
+}
+
+// No exception may leave a simulator callback: a failure inside the JSON library or an
+// allocation counts as a failed write, and the file keeps what it had.
+template <typename Operation> SettingsFileStatus guarded(Operation&& operation) {
+    try {
+        std::lock_guard<std::mutex> lock(settingsFileMutex);
+        return operation();
+    } catch (...) {
+        return SettingsFileStatus::WriteFailed;
+    }
+}
+
+// A file bound to the wrappers, with the trace points of its load and save.
+struct BoundFile {
+    const char* path;
+    const char* loadCodes[2];
+    const char* saveCodes[2];
+    TracePoint loadPoints[2];
+    TracePoint savePoints[2];
+};
+
+BoundFile settingsFile{
+    settingsFilePath, {"CLM0071S", "CLM0071E"}, {"CLM0084S", "CLM0084E"}, {}, {}};
+BoundFile userPreset1{
+    userPreset1FilePath, {"CLM0072S", "CLM0072E"}, {"CLM0085S", "CLM0085E"}, {}, {}};
+BoundFile userPreset2{
+    userPreset2FilePath, {"CLM0073S", "CLM0073E"}, {"CLM0086S", "CLM0086E"}, {}, {}};
+BoundFile userPreset3{
+    userPreset3FilePath, {"CLM0074S", "CLM0074E"}, {"CLM0087S", "CLM0087E"}, {}, {}};
+
+void loadBound(BoundFile& file) {
+    traceAt(file.loadPoints[0], file.loadCodes[0]);
+    loadSettings(file.path);
+    traceAt(file.loadPoints[1], file.loadCodes[1]);
+}
+
+void saveBound(BoundFile& file) {
+    traceAt(file.savePoints[0], file.saveCodes[0]);
+    saveSettings(file.path);
+    traceAt(file.savePoints[1], file.saveCodes[1]);
+}
+
+} // namespace
+
+SettingsFileStatus loadSettings(const std::string& path) {
+    CLM_TRACE("CLM0069S");
+    const SettingsFileStatus status = guarded([&] { return loadLocked(path); });
+    CLM_TRACE("CLM0069E");
+    return status;
+}
+
+SettingsFileStatus saveSettings(const std::string& path) {
+    return guarded([&] {
+        // The current record is newer than any queued background copy.
+        if (isSettingsFile(path)) {
+            queuedSettingsSave.queued = false;
+        }
+        return writeValuesLocked(path, settingsValues);
+    });
+}
+
+SettingsFileStatus repairSettings(const std::string& path) {
+    return guarded([&] { return repairLocked(path); });
+}
+
+void loadSettingsFile() {
+    loadBound(settingsFile);
+}
+void saveSettingsFile() {
+    saveBound(settingsFile);
+}
+void repairSettingsFile() {
+    repairSettings(settingsFile.path);
+}
+void loadUserPreset1() {
+    loadBound(userPreset1);
+}
+void saveUserPreset1() {
+    saveBound(userPreset1);
+}
+void repairUserPreset1() {
+    repairSettings(userPreset1.path);
+}
+void loadUserPreset2() {
+    loadBound(userPreset2);
+}
+void saveUserPreset2() {
+    saveBound(userPreset2);
+}
+void repairUserPreset2() {
+    repairSettings(userPreset2.path);
+}
+void loadUserPreset3() {
+    loadBound(userPreset3);
+}
+void saveUserPreset3() {
+    saveBound(userPreset3);
+}
+void repairUserPreset3() {
+    repairSettings(userPreset3.path);
+}
+
+void queueSettingsFileSave() {
+    const SettingsValues copy = settingsValues;
+    std::lock_guard<std::mutex> lock(settingsFileMutex);
+    queuedSettingsSave.values = copy;
+    queuedSettingsSave.queued = true;
+}
+
+SettingsFileStatus writeQueuedSettingsFileSave() {
+    traceAt(settingsFile.savePoints[0], settingsFile.saveCodes[0]);
+    const SettingsFileStatus status = guarded([] {
+        if (!queuedSettingsSave.queued) {
+            return SettingsFileStatus::Done; // already written, or replaced by a newer save
+        }
+        queuedSettingsSave.queued = false;
+        return writeValuesLocked(settingsFilePath, queuedSettingsSave.values);
+    });
+    traceAt(settingsFile.savePoints[1], settingsFile.saveCodes[1]);
+    return status;
+}

@@ -1,0 +1,173 @@
+// Units, rounding, formatting and smoothing helpers, in 32-bit float arithmetic.
+
+#include "core/core.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+constexpr float inf = std::numeric_limits<float>::infinity();
+constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+
+struct StepCase {
+    float current;
+    float target;
+    float expected;
+};
+
+TEST(StepToward, OneStep) {
+    const StepCase cases[] = {{0.0f, 1.0f, 0.01f},      {100.0f, 0.0f, 90.0f},
+                              {-50.0f, 0.0f, -45.0f},   {-1.0f, -2.0f, -1.1f},
+                              {0.05f, 0.055f, 0.055f},  {3.0f, 3.0f, 3.0f},
+                              {0.005f, -1.0f, -0.005f}, {1000.0f, 1050.0f, 1050.0f}};
+    for (const StepCase& c : cases) {
+        float current = c.current;
+        stepToward(current, c.target);
+        EXPECT_FLOAT_EQ(current, c.expected) << c.current << " -> " << c.target;
+    }
+}
+
+TEST(StepToward, CallsToReachTarget) {
+    const struct {
+        float from;
+        float to;
+        int calls;
+    } cases[] = {{0.0f, 1.0f, 35}, {0.0f, 100.0f, 83}, {100.0f, 0.0f, 76}};
+    for (const auto& c : cases) {
+        float current = c.from;
+        int calls = 0;
+        while (current != c.to && calls < 1000) {
+            stepToward(current, c.to);
+            ++calls;
+        }
+        EXPECT_EQ(calls, c.calls) << c.from << " -> " << c.to;
+        EXPECT_EQ(current, c.to);
+    }
+}
+
+TEST(StepToward, NanStaysPut) {
+    float current = nan;
+    stepToward(current, 1.0f);
+    EXPECT_TRUE(std::isnan(current));
+}
+
+TEST(AdvanceTimer, AddsTheFramePeriod) {
+    const float saved = frameClock.framePeriod.load();
+    frameClock.framePeriod = maxFramePeriod;
+    float timer = 0.0f;
+    advanceTimer(timer);
+    EXPECT_EQ(timer, 0.033333335f);
+    std::atomic<float> shared{1.0f};
+    advanceTimer(shared);
+    EXPECT_EQ(shared.load(), 1.0f + 0.033333335f);
+    frameClock.framePeriod = saved;
+}
+
+TEST(FrameClock, ValuesAtLoad) {
+    EXPECT_EQ(maxFramePeriod, 1.0f / 30.0f);
+    EXPECT_TRUE(frameClock.pluginTimer.is_lock_free());
+}
+
+TEST(Units, ConstantsAreThePluginsOwn) {
+    // The products are compared with the same float products, not with textbook conversions.
+    EXPECT_EQ(metersToNauticalMiles(1852.0f), 1852.0f * 0.00054f);
+    EXPECT_EQ(knotsToMetersPerSecond(10.0f), 5.144f);
+    EXPECT_EQ(metersToStatuteMiles(1000.0f), 0.621f);
+    EXPECT_EQ(pascalsToInHg(101325.0f), 101325.0f * 0.00029529983f);
+    EXPECT_EQ(celsiusToFahrenheit(-40.0f), -40.0f);
+    EXPECT_EQ(celsiusToFahrenheit(15.0f), 59.0f);
+    EXPECT_EQ(milesToFeet(1.0f), 5280.0f);
+    EXPECT_NEAR(metersPerSecondToKnots(knotsToMetersPerSecond(10.0f)), 10.0f, 1e-5f);
+    EXPECT_NEAR(inHgToPa(pascalsToInHg(101325.0f)), 101325.0f, 0.05f);
+}
+
+TEST(Numbers, RoundToHundred) {
+    const struct {
+        float x;
+        std::int32_t expected;
+    } cases[] = {{149.9f, 100},       {150.0f, 200},       {49.9f, 0},
+                 {-160.0f, -100},     {-100.0f, 0},        {nan, 0},
+                 {inf, 2147483600},   {-inf, -2147483500}, {3e9f, 2147483600},
+                 {-3e9f, -2147483500}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(roundToHundred(c.x), c.expected) << c.x;
+    }
+}
+
+TEST(Numbers, TruncateToInt32Saturates) {
+    EXPECT_EQ(truncateToInt32(2.9f), 2);
+    EXPECT_EQ(truncateToInt32(-2.9f), -2);
+    EXPECT_EQ(truncateToInt32(nan), 0);
+    EXPECT_EQ(truncateToInt32(1e20), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(truncateToInt32(-1e20), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(truncateToInt32(2147483647.5), std::numeric_limits<std::int32_t>::max());
+}
+
+TEST(Numbers, EstimateCloudBase) {
+    EXPECT_FLOAT_EQ(estimateCloudBase(100.0f, 20.0f, 10.0f), 1347.0f);
+    EXPECT_EQ(estimateCloudBase(0.0f, 15.0f, 15.0f), 0.0f);
+}
+
+TEST(Text, FormatFloat) {
+    const struct {
+        float value;
+        std::int32_t decimals;
+        const char* expected;
+    } cases[] = {{2.99f, 0, "2"},   {-2.99f, 0, "-2"},        {-0.4f, 0, "-0"},
+                 {2.99f, 1, "3.0"}, {1.23456f, 5, "1.23456"}, {2.5f, 6, "2"},
+                 {3.5f, -1, "4"},   {1013.25f, 2, "1013.25"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(formatFloat(c.value, c.decimals), c.expected) << c.value << "/" << c.decimals;
+    }
+    EXPECT_LT(formatFloat(std::numeric_limits<float>::max(), 5).size(), 64u);
+}
+
+TEST(Text, FormatDuration) {
+    const struct {
+        float seconds;
+        const char* expected;
+    } cases[] = {{0.0f, "0 Sec"},
+                 {59.9f, "59 Sec"},
+                 {60.0f, "1 Min 0 Sec"},
+                 {3599.0f, "59 Min 59 Sec"},
+                 {3600.0f, "1 Hour(s) 0 Min 0 Sec"},
+                 {7325.7f, "2 Hour(s) 2 Min 5 Sec"},
+                 {90000.0f, "25 Hour(s) 0 Min 0 Sec"},
+                 {nan, "0 Sec"},
+                 {inf, "596523 Hour(s) 14 Min 7 Sec"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(formatDuration(c.seconds), c.expected) << c.seconds;
+    }
+}
+
+TEST(Text, FormatClocksAndHms) {
+    EXPECT_EQ(formatClocks(3723.9f, 45296.0f), "Local 01:02:03 | UTC 12:34:56");
+    EXPECT_EQ(formatClocks(0.0f, 90000.0f), "Local 00:00:00 | UTC 25:00:00");
+    EXPECT_EQ(formatClocks(nan, inf), "Local 00:00:00 | UTC 596523:14:07");
+    const struct {
+        float seconds;
+        const char* expected;
+    } cases[] = {{0.0f, "00:00:00"},     {59.99f, "00:00:59"},     {3725.9f, "01:02:05"},
+                 {86400.0f, "24:00:00"}, {360000.0f, "100:00:00"}, {nan, "00:00:00"},
+                 {1e30f, "596523:14:07"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(formatHMS(c.seconds), c.expected) << c.seconds;
+    }
+}
+
+TEST(Text, BlankAndContains) {
+    EXPECT_TRUE(isBlank(""));
+    EXPECT_TRUE(isBlank(" \t\n\v\f\r  "));
+    EXPECT_FALSE(isBlank(" a "));
+    EXPECT_FALSE(isBlank(std::string(" \0 ", 3)));
+    EXPECT_TRUE(containsText("METAR EDDF", ""));
+    EXPECT_TRUE(containsText("2024-01-01T13:00", "13:00"));
+    EXPECT_FALSE(containsText("EDDF", "eddf"));
+    EXPECT_FALSE(containsText("", "a"));
+}
+
+} // namespace
