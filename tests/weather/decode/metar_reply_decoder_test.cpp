@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "comma_locale.h"
+#include "support/comma_locale.h"
 #include "core/core.h"
 #include "fresh_draft.h"
 #include "settings/settings.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "comma_locale.h"
+#include "support/comma_locale.h"
 #include "weather/decode/reply_number.h"
 
 namespace {
