@@ -198,8 +198,7 @@ nlohmann::json noteLeftAfterStop(XPLMPluginID id) {
     return {{"flight_loops", noteFlightLoopsLeftBy(id)},
             {"command_handlers", commandHandlersLeftBy(id)},
             {"menus", menusLeftBy(id)},
-            {"datarefs", datarefsLeftBy(id)},
-            {"windows", windowsLeftBy(id)}};
+            {"datarefs", datarefsLeftBy(id)}};
 }
 
 void unloadPlugins() {

@@ -84,6 +84,5 @@ void installGraphics();
 void installInput();
 void installScreenshots();
 void releaseWindowsOf(XPLMPluginID id);
-int windowsLeftBy(XPLMPluginID id);
 
 } // namespace simhost

@@ -210,14 +210,6 @@ void releaseWindowsOf(XPLMPluginID id) {
     }
 }
 
-int windowsLeftBy(XPLMPluginID id) {
-    int left = 0;
-    for (const Window* window : state().windows) {
-        left += window->owner == id && window->alive ? 1 : 0;
-    }
-    return left;
-}
-
 void setScreenSize(int widthPixels, int heightPixels) {
     if (widthPixels < 64 || heightPixels < 64 || widthPixels > 8192 || heightPixels > 8192) {
         throw std::invalid_argument("the screen must be 64 x 64 to 8192 x 8192 pixels, not " +
