@@ -140,9 +140,9 @@ void drawElsewhere(Window& window, bool pixels) {
         std::max(1, static_cast<int>(static_cast<float>(window.right - window.left) * scale));
     const int height =
         std::max(1, static_cast<int>(static_cast<float>(window.top - window.bottom) * scale));
-    if (width > 8192 || height > 8192 || !bind(pixels ? gl().scratch : gl().screen,
-                                               pixels ? width : gl().screen.width,
-                                               pixels ? height : gl().screen.height)) {
+    if (width > 8192 || height > 8192 ||
+        !bind(pixels ? gl().scratch : gl().screen, pixels ? width : gl().screen.width,
+              pixels ? height : gl().screen.height)) {
         callDraw(window);
         return;
     }
@@ -242,6 +242,21 @@ void finishDrawing() {
 
 const std::vector<std::uint8_t>& screenPixels() {
     return gl().screen.pixels;
+}
+
+void drawWindowNow(XPLMWindowID id) {
+    Window* window = liveWindow(id, "drawWindowNow");
+    if (!window || !ensureGlContext() || !bindScreen()) {
+        return;
+    }
+    glEnable(GL_RASTERIZER_DISCARD);
+    gl().pixelsDrawn = false;
+    if (inSimulatorScreen(*window)) {
+        drawInSimulator(*window);
+    } else {
+        drawElsewhere(*window, false);
+    }
+    bindScreen();
 }
 
 bool screenPixelsDrawn() {

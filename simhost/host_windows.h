@@ -70,6 +70,9 @@ void click(int x, int y, int button = 0);
 // next frame after drawPixelsThisFrame, or every frame after setPixelsEveryFrame(true)); in other
 // frames the OpenGL calls run with rasterization switched off, which is far cheaper.
 void drawPixelsThisFrame(); // the next frame to draw makes pixels
+// Calls one window's draw callback at once, in the state a frame gives it, without pixels and
+// without the flush that ends a frame: the cost a plug-in's window adds to a frame (benchmarks).
+void drawWindowNow(XPLMWindowID id);
 void setPixelsEveryFrame(bool on);
 // The pixels of the last frame, top row first, RGB (empty when that frame made none); the whole
 // screen or the part one window covers.
