@@ -82,6 +82,22 @@ nlohmann::json windowsJson() {
     return out;
 }
 
+// {"width": PIXELS, "height": PIXELS}: the simulator's main window resized.
+ScenarioAction parseScreen(const nlohmann::json& value) {
+    auto pixels = [&](const char* key) {
+        if (!value.is_object() || !value.contains(key) || !value[key].is_number_integer()) {
+            throw ScenarioError("\"screen\" needs whole numbers \"width\" and \"height\"");
+        }
+        return value[key].get<int>();
+    };
+    const int width = pixels("width");
+    const int height = pixels("height");
+    if (width < 64 || height < 64 || width > 8192 || height > 8192) {
+        throw ScenarioError("\"screen\" must be 64 x 64 to 8192 x 8192 pixels");
+    }
+    return [width, height] { setScreenSize(width, height); };
+}
+
 void resetWindows() {
     for (Window& window : pool()) {
         window.alive = false;
@@ -259,6 +275,7 @@ void installWindows() {
             }
         }
     });
+    registerScenarioAction("screen", parseScreen);
     registerReportSection("windows", windowsJson);
     registerReportSection("screen", [] {
         return nlohmann::json{{"width", state().screenWidth},

@@ -120,6 +120,18 @@ TEST_F(WindowFlight, AnInterfaceScaleChangeRebuildsTheWindowOnceWithinASecond) {
     EXPECT_EQ(geometry(), (std::vector<int>{346, 647, 1190, 215}));
 }
 
+TEST_F(WindowFlight, AScreenResizedInFlightRebuildsTheWindowForIt) {
+    flyUntilSettled();
+    simhost::startScenario(nlohmann::json::parse(R"({"events": [
+        {"at": 5.5, "screen": {"width": 2560, "height": 1440}}]})"));
+    simhost::runSeconds(3.0);
+    EXPECT_EQ(geometry(), (std::vector<int>{576, 1080, 1984, 360}));
+    EXPECT_EQ(simhost::report()["screen"]["width"], 2560);
+    EXPECT_THROW(simhost::startScenario(nlohmann::json::parse(
+                     R"({"events": [{"at": 9, "screen": {"width": 20, "height": 20}}]})")),
+                 simhost::ScenarioError);
+}
+
 TEST_F(WindowFlight, TheVrMessagesMoveTheWindowIntoAndOutOfVr) {
     flyUntilSettled();
     simhost::sendMessage(XPLM_MSG_ENTERED_VR);
