@@ -44,8 +44,8 @@ int guiInteger(float value) {
     return value < 0.0f ? -1 : static_cast<int>(value);
 }
 
-// Keeps an edge length within its limits, moving the edge being dragged (or, when the opposite
-// edge is being dragged, that one).
+// Keeps high - low within the limits: the low end gives way when it is the edge being dragged,
+// otherwise the high end does.
 void clampSpan(int& low, int& high, bool movingLow, int minimum, int maximum) {
     if (high - low < minimum) {
         if (movingLow) {
@@ -179,6 +179,7 @@ void ImgWindow::recoverFromFailure(const char* callback, const char* what, bool 
     }
     // A draw cut short leaves the GUI context inside a frame: start over with a fresh one.
     if (duringDraw && guiContext) {
+        ImGui::SetCurrentContext(guiContext);
         const char* iniFile = ImGui::GetIO().IniFilename;
         try {
             destroyGuiContext();
