@@ -1,13 +1,7 @@
 // One frame of the main window: the GUI build of its contents and the submission of its draw
-// lists to OpenGL (Mesa's software driver, with rasterization off). The time includes the
-// driver's flush at the end of each frame; the instruction count below does not. For the
-// instructions of one frame, run the counted benchmark for 100 and for 200 frames under callgrind,
-// collecting inside simhost::drawWindowNow only, and divide the difference by 100 (this drops the
-// driver's one-time shader compilation):
-//   valgrind --tool=callgrind --toggle-collect='simhost::drawWindowNow*'
-//       build/bench/bench_window_frame --benchmark_filter='Counted/iterations:100$'
-// and the same with 200. callgrind_annotate then splits the count between the plug-in's code
-// (the benchmark program: the window host and the GUI library) and the driver.
+// lists to OpenGL (Mesa's software driver, with rasterization off). MainWindowFrame includes the
+// driver's flush that ends each frame; MainWindowDrawOnly leaves it out. scripts/bench also
+// counts the instructions of benchOneMainWindowFrame (the window's draw, without the flush).
 
 #include "host_windows.h"
 #include "simhost.h"
@@ -17,6 +11,17 @@
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 #include <memory>
+
+namespace {
+
+XPLMWindowID benchWindow = nullptr;
+
+} // namespace
+
+// Outside the anonymous namespace and never inlined, so that callgrind finds it by name.
+__attribute__((noinline)) void benchOneMainWindowFrame() {
+    simhost::drawWindowNow(benchWindow);
+}
 
 namespace {
 
@@ -44,10 +49,10 @@ private:
 
 void MainWindowFrame(benchmark::State& state) {
     MainWindowFlight flight;
-    const XPLMWindowID id = flight.window();
+    benchWindow = flight.window();
     for (auto _ : state) {
-        simhost::drawWindowNow(id);
-        glFlush(); // the end of the host's frame: the driver's work, outside the count
+        benchOneMainWindowFrame();
+        glFlush(); // the end of the host's frame
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -56,9 +61,9 @@ BENCHMARK(MainWindowFrame)->Unit(benchmark::kMicrosecond);
 // The same, timing only the window's draw: the flush is paused out.
 void MainWindowDrawOnly(benchmark::State& state) {
     MainWindowFlight flight;
-    const XPLMWindowID id = flight.window();
+    benchWindow = flight.window();
     for (auto _ : state) {
-        simhost::drawWindowNow(id);
+        benchOneMainWindowFrame();
         state.PauseTiming();
         glFlush();
         state.ResumeTiming();
@@ -66,12 +71,5 @@ void MainWindowDrawOnly(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(MainWindowDrawOnly)->Unit(benchmark::kMicrosecond);
-
-// Fixed numbers of frames, for the callgrind count above.
-void MainWindowFrameCounted(benchmark::State& state) {
-    MainWindowFrame(state);
-}
-BENCHMARK(MainWindowFrameCounted)->Iterations(100)->Unit(benchmark::kMicrosecond);
-BENCHMARK(MainWindowFrameCounted)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 } // namespace

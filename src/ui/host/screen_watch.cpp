@@ -5,6 +5,7 @@
 #include "ui/host/main_window.h"
 
 #include "core/core.h"
+#include "engine/engine.h"
 #include "plugin/plugin_state.h"
 
 #include "XPLMDataAccess.h"
@@ -12,7 +13,6 @@
 
 #include <cmath>
 #include <exception>
-#include <optional>
 
 namespace {
 
@@ -28,28 +28,10 @@ const WatchedDatarefs& watched() {
     return refs;
 }
 
-// A number dataref read as a float, whatever numeric type the simulator gives it; nothing when
-// it is missing or not a finite number.
-std::optional<float> readNumber(XPLMDataRef ref) {
-    if (!ref) {
-        return std::nullopt;
-    }
-    const XPLMDataTypeID types = XPLMGetDataRefTypes(ref);
-    float value = 0.0f;
-    if (types & xplmType_Float) {
-        value = XPLMGetDataf(ref);
-    } else if (types & xplmType_Double) {
-        value = static_cast<float>(XPLMGetDatad(ref));
-    } else if (types & xplmType_Int) {
-        value = static_cast<float>(XPLMGetDatai(ref));
-    } else {
-        return std::nullopt;
-    }
-    return std::isfinite(value) ? std::optional<float>(value) : std::nullopt;
-}
-
 float flightTime() {
-    return readNumber(watched().flightTime).value_or(0.0f);
+    float seconds = 0.0f;
+    readDataref(watched().flightTime, seconds);
+    return seconds;
 }
 
 // One watched quantity's debounce: true when it asks for a rebuild.
@@ -85,8 +67,10 @@ float windowSizeFlightLoop(float, float, int, void*) {
         return -1.0f;
     }
     CLM_TRACE("CLM0021S");
-    const float height = readNumber(watched().windowHeight).value_or(1.0f);
-    const float width = readNumber(watched().windowWidth).value_or(1.0f);
+    float height = 1.0f; // kept when the read gives nothing
+    float width = 1.0f;
+    readDataref(watched().windowHeight, height);
+    readDataref(watched().windowWidth, width);
     screenMetrics.cachedWindowHeight = static_cast<int>(height);
     screenMetrics.cachedWindowWidth = static_cast<int>(width);
     CLM_TRACE("CLM0021E");
