@@ -1,0 +1,42 @@
+#include "plugin/window_actions.h"
+
+#include "plugin/standin/window_host.h"
+
+namespace {
+
+CireluWidget* mainWindow() {
+    for (const auto& window : windowList) {
+        if (window && window->windowId() == mainWindowId) {
+            return window.get();
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void setMainWindowVisible(bool visible) {
+    if (CireluWidget* window = mainWindow()) {
+        window->setVisible(visible);
+    }
+}
+
+void showHiddenWindows() {
+    for (const auto& window : windowList) {
+        if (window && !window->isVisible()) {
+            window->setVisible(true);
+        }
+    }
+}
+
+void destroyWindowsAndAtlas() {
+    windowList.clear();
+    releaseFontAtlas();
+}
+
+void moveWindowsIntoVr() {}
+
+void moveWindowsOutOfVr() {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    computeWindowRect(left, top, right, bottom);
+}

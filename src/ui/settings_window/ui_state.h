@@ -1,0 +1,16 @@
+#pragma once
+// The settings window's own state, as far as the lifecycle and the full reset use it.
+
+#include <cstdint>
+
+struct UiState {
+    std::uint8_t splashActive = 0;        // the window shows the start-up splash
+    std::uint8_t settingsPageReached = 0; // the splash has ended
+    std::uint8_t splashHidden = 0;        // the window has hidden itself once at the splash's end
+};
+extern UiState uiState;
+
+// The splash's end, run on each frame the window draws: once the plug-in is ready the splash
+// ends. Returns true on the one frame on which the window must hide itself (the plug-in became
+// ready in the first 14 s of run time).
+bool endSplashWhenReady();
