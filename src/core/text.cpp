@@ -2,6 +2,7 @@
 
 #include "core/numbers.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -35,16 +36,18 @@ void appendClock(std::string& out, float seconds) {
 } // namespace
 
 std::string formatFloat(float value, std::int32_t decimals) {
-    static constexpr const char* formats[] = {"%.0f", "%.1f", "%.2f", "%.3f", "%.4f", "%.5f"};
+    // to_chars always writes the C locale's digits, whatever locale another plug-in has set.
     char buffer[64];
+    double number = static_cast<double>(value);
+    int precision = 0;
     if (decimals == 0) {
-        std::snprintf(buffer, sizeof buffer, "%.0f", static_cast<double>(std::trunc(value)));
+        number = static_cast<double>(std::trunc(value));
     } else if (decimals > 0 && decimals <= 5) {
-        std::snprintf(buffer, sizeof buffer, formats[decimals], static_cast<double>(value));
-    } else {
-        std::snprintf(buffer, sizeof buffer, "%.f", static_cast<double>(value));
+        precision = decimals;
     }
-    return buffer;
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed, precision);
+    return std::string(buffer, result.ec == std::errc() ? result.ptr : buffer);
 }
 
 std::string formatDuration(float seconds) {

@@ -1,6 +1,7 @@
 // Units, rounding, formatting and smoothing helpers, in 32-bit float arithmetic.
 
 #include "core/core.h"
+#include "support/comma_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,15 @@ TEST(Text, FormatFloat) {
         EXPECT_EQ(formatFloat(c.value, c.decimals), c.expected) << c.value << "/" << c.decimals;
     }
     EXPECT_LT(formatFloat(std::numeric_limits<float>::max(), 5).size(), 64u);
+}
+
+TEST(Text, FormatFloatIgnoresTheProcessLocale) {
+    CommaLocale commaLocale;
+    if (!commaLocale.active()) {
+        GTEST_SKIP() << "no locale with a decimal comma can be made here";
+    }
+    EXPECT_EQ(formatFloat(29.92f, 2), "29.92");
+    EXPECT_EQ(formatFloat(1013.25f, 1), "1013.2");
 }
 
 TEST(Text, FormatDuration) {
