@@ -86,7 +86,8 @@ PLUGIN_API void XPluginDisable(void) {
         unregisterEnableTimeLoops();
         resetAll();
         pluginState.turnedOff = 1;
-        // No task of the reset outlives the disable.
+        // No background task outlives the disable.
+        finishAutosave();
         waitForClearLiveWeatherMapsTask();
         CLM_TRACE("CLM0006E");
     });

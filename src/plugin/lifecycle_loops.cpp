@@ -6,6 +6,7 @@
 #include "plugin/request_dispatcher.h"
 #include "plugin/standin/engine_plumbing.h"
 #include "plugin/standin/window_host.h"
+#include "plugin/window_actions.h"
 #include "settings/settings.h"
 #include "ui/settings_window/settings_window.h"
 
@@ -21,12 +22,6 @@ void setConnectionTimeout() {
     if (choice >= 0 && choice < static_cast<std::int32_t>(std::size(connectionTimeoutChoices))) {
         connectionTimeoutSeconds.store(connectionTimeoutChoices[choice], std::memory_order_relaxed);
     }
-}
-
-void emptyWindowsAndRebuildAtlas() {
-    windowList.clear();
-    releaseFontAtlas();
-    createFontAtlas();
 }
 
 } // namespace
@@ -67,7 +62,8 @@ float mainFlightLoop(float, float, int, void*) {
     if (!pluginState.turnedOff) {
         // Raised on the first run after load or a reset, so the window comes on the second.
         if (uiState.splashActive && !pluginState.splashWindowCreated) {
-            emptyWindowsAndRebuildAtlas();
+            destroyWindowsAndAtlas();
+            createFontAtlas();
             createMainWindow(2, 1);
             pluginState.splashWindowCreated = 1;
         }
@@ -102,7 +98,8 @@ float runningTimeFlightLoop(float, float, int, void*) {
         pluginState.initialResetDone = 1;
     }
     if (!pluginState.runtimeAtlasRebuilt) {
-        emptyWindowsAndRebuildAtlas();
+        destroyWindowsAndAtlas();
+        createFontAtlas();
         pluginState.runtimeAtlasRebuilt = 1;
     }
     CLM_TRACE("CLM0111E");

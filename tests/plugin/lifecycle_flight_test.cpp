@@ -56,6 +56,26 @@ TEST(LifecycleFlight, StartsIdentifiesItselfAndLeavesNothingBehindAtStop) {
     EXPECT_EQ(loopsRegisteredDuring(flight, "XPluginStart"), 10);
     EXPECT_EQ(loopsRegisteredDuring(flight, "XPluginEnable"), 7);
     EXPECT_EQ(report["flight_loops"].size(), 17u);
+    // The loops' schedules show their registration order: per loop, its calls in 10 s at 30 fps.
+    std::vector<int> calls;
+    for (const auto& loop : report["flight_loops"]) {
+        calls.push_back(loop["calls"].get<int>());
+    }
+    ASSERT_EQ(calls.size(), 17u);
+    const int frames = report["frames"].get<int>();
+    EXPECT_EQ(calls[0], frames);   // timer
+    EXPECT_EQ(calls[1], 1);        // dataref lookup, once
+    EXPECT_EQ(calls[4], frames);   // frame period
+    EXPECT_EQ(calls[7], frames);   // weather regeneration
+    EXPECT_EQ(calls[8], frames);   // time nudge
+    EXPECT_EQ(calls[9], 1);        // autosave: every 60 s
+    EXPECT_EQ(calls[10], frames);  // run time
+    EXPECT_NEAR(calls[11], 61, 1); // baseline: until the flight passes 2 s
+    EXPECT_EQ(calls[12], frames);  // live snapshot
+    EXPECT_EQ(calls[13], frames);  // main loop
+    EXPECT_NEAR(calls[14], 91, 1); // nearest airport: every frame until 3 s, then every 10 s
+    EXPECT_EQ(calls[15], frames);  // cloud watch: every frame until 14 s
+    EXPECT_NEAR(calls[16], 97, 2); // screen watch: until 3 s, then every second
 
     // The timer counts 1/30 s per frame from the first frame on.
     EXPECT_NEAR(flight.tracedAt("cirelumo/timer", 1.0), 1.0, 0.05);

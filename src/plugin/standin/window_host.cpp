@@ -1,6 +1,7 @@
 #include "plugin/standin/window_host.h"
 
 #include "plugin/plugin_state.h"
+#include "plugin/standin/engine_plumbing.h"
 #include "settings/settings.h"
 
 std::vector<std::shared_ptr<CireluWidget>> windowList;
@@ -54,5 +55,7 @@ float windowVisibleFlightLoop(float, float, int, void*) {
     return -1.0f;
 }
 float screenChangeFlightLoop(float, float, int, void*) {
-    return 1.0f;
+    float flightTime = 0.0f;
+    readDataref(datarefHandle(DatarefId::total_flight_time_sec), flightTime);
+    return flightTime <= 3.0f ? -1.0f : 1.0f;
 }
