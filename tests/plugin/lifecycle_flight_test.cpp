@@ -194,6 +194,35 @@ TEST(LifecycleFlight, RequestPressesToggleBeforeTheDispatcherServesThem) {
     EXPECT_NEAR(restarts(3), 2, 0.1);  // one restart
 }
 
+TEST(LifecycleFlight, RequestsPendingTogetherAreServedInTheDispatchersOrder) {
+    struct Case {
+        std::vector<std::string> commands;
+        bool runningAfter;
+    };
+    const Case cases[] = {
+        {{"Cirelumo/turn_off_cirelumo", "Cirelumo/turn_on_cirelumo"}, true},
+        {{"Cirelumo/turn_on_cirelumo", "Cirelumo/turn_off_cirelumo"}, true},
+        {{"Cirelumo/restart_cirelumo", "Cirelumo/turn_off_cirelumo"}, false},
+    };
+    for (const Case& c : cases) {
+        json events = json::array();
+        for (const std::string& command : c.commands) {
+            events.push_back({{"at", 10}, {"command", command}});
+        }
+        Flight flight({{"events", events}}, 14, {"cirelumo/running_time"});
+        expectCleanRun(flight);
+        const double at14 = flight.tracedAt("cirelumo/running_time", 14);
+        // Every case resets at 10 s; only a plug-in left on counts from there.
+        if (c.runningAfter) {
+            EXPECT_NEAR(at14, 4, 0.1) << c.commands[0];
+            EXPECT_EQ(flight.loopsRegisteredAtEnd(), 17);
+        } else {
+            EXPECT_EQ(at14, flight.tracedAt("cirelumo/running_time", 11)) << c.commands[0];
+            EXPECT_EQ(flight.loopsRegisteredAtEnd(), 16);
+        }
+    }
+}
+
 TEST(LifecycleFlight, PushbackPlannerWritesTheFogClipScaleOnlyWhenItHasATrueValue) {
     const std::string fogClip = "sim/private/controls/terrain/fog_clip_scale";
     const json scenario = {
