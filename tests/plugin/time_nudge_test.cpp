@@ -31,6 +31,7 @@ protected:
     }
     void TearDown() override {
         waitForClearLiveWeatherMapsTask();
+        unregisterOwnDatarefs();
         timeNudgeRequest = 0;
         simhost::reset();
     }

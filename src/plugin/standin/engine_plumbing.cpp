@@ -13,7 +13,11 @@ std::uint8_t baselineTaken = 0;
 
 namespace {
 
-std::vector<XPLMDataRef> ownDatarefs;
+struct OwnDataref {
+    XPLMDataRef handle;
+    float* backing;
+};
+std::vector<OwnDataref> ownDatarefs;
 
 float getFloat(void* refcon) {
     return *static_cast<float*>(refcon);
@@ -86,7 +90,7 @@ XPLMDataRef registerFloatDataref(const char* name, float initialValue) {
     XPLMDataRef handle = XPLMRegisterDataAccessor(
         name, xplmType_Float, 1, nullptr, nullptr, getFloat, setFloat, nullptr, nullptr, nullptr,
         nullptr, nullptr, nullptr, nullptr, nullptr, backing, backing);
-    ownDatarefs.push_back(handle);
+    ownDatarefs.push_back({handle, backing});
     return handle;
 }
 
@@ -97,8 +101,9 @@ void registerTimerDataref() {
 }
 
 void unregisterOwnDatarefs() {
-    for (XPLMDataRef handle : ownDatarefs) {
-        XPLMUnregisterDataAccessor(handle);
+    for (const OwnDataref& own : ownDatarefs) {
+        XPLMUnregisterDataAccessor(own.handle);
+        delete own.backing;
     }
     ownDatarefs.clear();
     datarefHandles.timer = datarefHandles.clm = nullptr;
