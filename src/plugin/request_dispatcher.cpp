@@ -68,7 +68,7 @@ void dispatchPendingRequests() {
 
 void rebuildMainWindow() {
     CLM_TRACE("CLM0016S");
-    rebuildMainWindowSteps();
+    recreateMainWindow();
     CLM_TRACE("CLM0016E");
 }
 

@@ -2,21 +2,8 @@
 
 #include "plugin/standin/window_host.h"
 
-namespace {
-
-CireluWidget* mainWindow() {
-    for (const auto& window : windowList) {
-        if (window && window->windowId() == mainWindowId) {
-            return window.get();
-        }
-    }
-    return nullptr;
-}
-
-} // namespace
-
 void setMainWindowVisible(bool visible) {
-    if (CireluWidget* window = mainWindow()) {
+    if (CireluWidget* window = findMainWindow()) {
         window->setVisible(visible);
     }
 }

@@ -5,16 +5,19 @@
 #include "settings/settings.h"
 
 std::vector<std::shared_ptr<CireluWidget>> windowList;
-int mainWindowId = 0;
+void* mainWindowId = nullptr;
 
 namespace {
-int nextWindowId = 1;
-}
+// Window ids are opaque to the plug-in; these point at a counter only to be distinct.
+char windowIds[1024];
+int nextWindowId = 0;
+} // namespace
 
 void createMainWindow(int, int) {
     loadSettingsFile();
-    windowList.push_back(std::make_shared<CireluWidget>(nextWindowId));
-    mainWindowId = nextWindowId++;
+    void* id = &windowIds[nextWindowId++ % 1024];
+    windowList.push_back(std::make_shared<CireluWidget>(id));
+    mainWindowId = id;
 }
 
 void computeWindowRect(int& left, int& top, int& right, int& bottom) {
@@ -27,7 +30,7 @@ void computeWindowRect(int& left, int& top, int& right, int& bottom) {
 void createFontAtlas() {}
 void releaseFontAtlas() {}
 
-void rebuildMainWindowSteps() {
+void recreateMainWindow() {
     if (pluginState.pluginReady) {
         saveSettingsFile();
     }
@@ -40,6 +43,15 @@ void rebuildMainWindowSteps() {
     }
 }
 
+CireluWidget* findMainWindow() {
+    for (const auto& window : windowList) {
+        if (window && window->windowId() == mainWindowId) {
+            return window.get();
+        }
+    }
+    return nullptr;
+}
+
 float uiScaleFlightLoop(float, float, int, void*) {
     return -1.0f;
 }
@@ -47,11 +59,8 @@ float windowSizeFlightLoop(float, float, int, void*) {
     return 0.0f;
 }
 float windowVisibleFlightLoop(float, float, int, void*) {
-    bool visible = false;
-    for (const auto& window : windowList) {
-        visible = visible || (window->windowId() == mainWindowId && window->isVisible());
-    }
-    pluginState.mainWindowVisible = visible ? 1 : 0;
+    const CireluWidget* window = findMainWindow();
+    pluginState.mainWindowVisible = window && window->isVisible() ? 1 : 0;
     return -1.0f;
 }
 float screenChangeFlightLoop(float, float, int, void*) {

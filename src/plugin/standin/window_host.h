@@ -8,25 +8,27 @@
 
 class CireluWidget {
 public:
-    explicit CireluWidget(int id) : id_(id) {}
-    int windowId() const { return id_; }
+    explicit CireluWidget(void* id) : id_(id) {}
+    void* windowId() const { return id_; }
     bool isVisible() const { return visible_; }
     void setVisible(bool visible) { visible_ = visible; }
 
 private:
-    int id_;
+    void* id_;
     bool visible_ = true;
 };
 
 extern std::vector<std::shared_ptr<CireluWidget>> windowList;
-extern int mainWindowId;
+extern void* mainWindowId;
 
 void createMainWindow(int decoration, int layer);
 void computeWindowRect(int& left, int& top, int& right, int& bottom);
 void createFontAtlas();
 void releaseFontAtlas();
 // Save when ready, empty the list, rebuild the atlas, create the main window, load when ready.
-void rebuildMainWindowSteps();
+void recreateMainWindow();
+// The window of windowList that mainWindowId names, or null.
+CireluWidget* findMainWindow();
 
 float uiScaleFlightLoop(float, float, int, void*);
 float windowSizeFlightLoop(float, float, int, void*);
