@@ -42,9 +42,9 @@ constexpr FlightLoopEntry flightLoopTable[] = {
 
 #undef CLM_FLIGHT_LOOP
 
-constexpr int firstEnableTimeLoop = static_cast<int>(FlightLoopId::runningTime);
+constexpr int firstEnableTimeLoop = static_cast<int>(FlightLoopId::runningTimeLoop);
 constexpr int loopCount = static_cast<int>(std::size(flightLoopTable));
-static_assert(loopCount == static_cast<int>(FlightLoopId::screenChange) + 1,
+static_assert(loopCount == static_cast<int>(FlightLoopId::screenChangeLoop) + 1,
               "one table row per flight loop");
 static_assert(firstEnableTimeLoop == 10, "ten start-time loops");
 

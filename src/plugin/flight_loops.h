@@ -7,24 +7,24 @@
 
 enum class FlightLoopId {
     // Start-time loops, in registration order.
-    timer,
-    datarefLookup,
-    uiScale,
-    stateDump,
-    framePeriod,
-    windowSize,
-    windowVisible,
-    regenWeather,
-    timeNudge,
-    autosave,
+    timerLoop,
+    datarefLookupLoop,
+    uiScaleLoop,
+    stateDumpLoop,
+    framePeriodLoop,
+    windowSizeLoop,
+    windowVisibleLoop,
+    regenWeatherLoop,
+    timeNudgeLoop,
+    autosaveLoop,
     // Enable-time loops, in registration order.
-    runningTime,
-    baselineSnapshot,
-    liveSnapshot,
-    main,
-    nearestAirport,
-    cloudWatch,
-    screenChange,
+    runningTimeLoop,
+    baselineSnapshotLoop,
+    liveSnapshotLoop,
+    mainLoop,
+    nearestAirportLoop,
+    cloudWatchLoop,
+    screenChangeLoop,
 };
 
 void registerFlightLoop(FlightLoopId loop);

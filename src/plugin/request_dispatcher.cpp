@@ -18,8 +18,9 @@ constexpr float startupSeconds = 12.0f;
 // The enable-time loops that the lifecycle requests take down and put back, in registration
 // order. The baseline snapshot is not among them: the baseline of the last enable is kept.
 constexpr FlightLoopId requestLoops[] = {
-    FlightLoopId::runningTime,    FlightLoopId::liveSnapshot, FlightLoopId::main,
-    FlightLoopId::nearestAirport, FlightLoopId::cloudWatch,   FlightLoopId::screenChange,
+    FlightLoopId::runningTimeLoop, FlightLoopId::liveSnapshotLoop,
+    FlightLoopId::mainLoop,        FlightLoopId::nearestAirportLoop,
+    FlightLoopId::cloudWatchLoop,  FlightLoopId::screenChangeLoop,
 };
 
 void unregisterRequestLoops() {
@@ -30,7 +31,7 @@ void unregisterRequestLoops() {
 
 void registerRequestLoops(bool withRunningTime) {
     for (FlightLoopId loop : requestLoops) {
-        if (withRunningTime || loop != FlightLoopId::runningTime) {
+        if (withRunningTime || loop != FlightLoopId::runningTimeLoop) {
             registerFlightLoop(loop);
         }
     }
