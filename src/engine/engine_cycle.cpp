@@ -1,8 +1,8 @@
 #include "engine/engine_cycle.h"
 
 #include "core/core.h"
+#include "engine/engine.h"
 #include "plugin/plugin_state.h"
-#include "plugin/standin/engine_plumbing.h"
 #include "settings/settings.h"
 #include "weather/live/live_weather.h"
 

@@ -2,10 +2,10 @@
 
 #include "XPLMUtilities.h"
 #include "core/core.h"
+#include "engine/engine.h"
 #include "engine/engine_cycle.h"
 #include "plugin/callback_guard.h"
 #include "plugin/plugin_state.h"
-#include "plugin/standin/engine_plumbing.h"
 #include "plugin/ui_requests.h"
 #include "plugin/window_actions.h"
 #include "settings/settings.h"

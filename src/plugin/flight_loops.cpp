@@ -1,7 +1,7 @@
 #include "plugin/flight_loops.h"
 
+#include "engine/engine.h"
 #include "plugin/callback_guard.h"
-#include "plugin/standin/engine_plumbing.h"
 #include "plugin/standin/window_host.h"
 #include "plugin/time_nudge.h"
 #include "weather/live/live_weather.h"

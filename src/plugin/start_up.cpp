@@ -2,8 +2,8 @@
 
 #include "XPLMDataAccess.h"
 #include "core/core.h"
+#include "engine/engine.h"
 #include "engine/lights_installer.h"
-#include "plugin/standin/engine_plumbing.h"
 #include "settings/settings.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "plugin/time_nudge.h"
 
 #include "core/core.h"
+#include "engine/engine.h"
 #include "plugin/plugin_state.h"
-#include "plugin/standin/engine_plumbing.h"
 
 TimeNudgeState timeNudgeState;
 

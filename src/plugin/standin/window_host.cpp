@@ -1,7 +1,7 @@
 #include "plugin/standin/window_host.h"
 
+#include "engine/engine.h"
 #include "plugin/plugin_state.h"
-#include "plugin/standin/engine_plumbing.h"
 #include "settings/settings.h"
 
 std::vector<std::shared_ptr<CireluWidget>> windowList;

@@ -2,8 +2,8 @@
 
 #include "XPLMUtilities.h"
 #include "core/core.h"
+#include "engine/engine.h"
 #include "plugin/plugin_state.h"
-#include "plugin/standin/engine_plumbing.h"
 
 namespace {
 
