@@ -113,9 +113,19 @@ int Flight::commandRuns(const std::string& name) const {
     return runs.contains(name) ? runs[name].get<int>() : 0;
 }
 
+nlohmann::json Flight::registeredLoops() const {
+    nlohmann::json loops = nlohmann::json::array();
+    for (const auto& loop : report_["flight_loops"]) {
+        if (loop["style"] == "callback") {
+            loops.push_back(loop);
+        }
+    }
+    return loops;
+}
+
 int Flight::loopsRegisteredAtEnd() const {
     int count = 0;
-    for (const auto& loop : report_["flight_loops"]) {
+    for (const auto& loop : registeredLoops()) {
         count += loop["still_registered"].get<bool>() ? 1 : 0;
     }
     return count;

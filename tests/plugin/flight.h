@@ -32,7 +32,9 @@ public:
 
     // The command's run count, 0 when it never ran.
     int commandRuns(const std::string& name) const;
-    // The flight loops still registered when the plug-in was unloaded.
+    // The flight loops registered with XPLMRegisterFlightLoopCallback, in registration order
+    // (the windows' own created loops left out), and those still registered at the unload.
+    nlohmann::json registeredLoops() const;
     int loopsRegisteredAtEnd() const;
 
 private:

@@ -20,7 +20,7 @@ const std::vector<std::string> pluginCommandNames = {
 
 int loopsRegisteredDuring(const Flight& flight, const json& during) {
     int count = 0;
-    for (const auto& loop : flight.report()["flight_loops"]) {
+    for (const auto& loop : flight.registeredLoops()) {
         count += loop["registered_during"] == during ? 1 : 0;
     }
     return count;
@@ -55,10 +55,10 @@ TEST(LifecycleFlight, StartsIdentifiesItselfAndLeavesNothingBehindAtStop) {
 
     EXPECT_EQ(loopsRegisteredDuring(flight, "XPluginStart"), 10);
     EXPECT_EQ(loopsRegisteredDuring(flight, "XPluginEnable"), 7);
-    EXPECT_EQ(report["flight_loops"].size(), 17u);
+    EXPECT_EQ(flight.registeredLoops().size(), 17u);
     // The loops' schedules show their registration order: per loop, its calls in 10 s at 30 fps.
     std::vector<int> calls;
-    for (const auto& loop : report["flight_loops"]) {
+    for (const auto& loop : flight.registeredLoops()) {
         calls.push_back(loop["calls"].get<int>());
     }
     ASSERT_EQ(calls.size(), 17u);
