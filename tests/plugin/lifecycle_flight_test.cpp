@@ -255,3 +255,25 @@ TEST(LifecycleFlight, StartsWithoutThePushbackPlanner) {
                   .value("writes", 0),
               0);
 }
+
+TEST(LifecycleFlight, TracingFollowsTheSettingFromTheFirstDispatcherRun) {
+    const json events = json::array({json{{"at", 6}, {"command", "Cirelumo/restart_cirelumo"}}});
+    Flight flight({{"events", events}}, 10, {}, R"({"enableTheDebugger":1})");
+    expectCleanRun(flight);
+    const std::string trace = flight.pluginFile("clmDebugPP.txt");
+    auto count = [&](const std::string& code) {
+        std::size_t n = 0;
+        for (auto at = trace.find(code); at != std::string::npos; at = trace.find(code, at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    // Start and enable come before the switch is copied; the dispatcher's first end code too.
+    EXPECT_EQ(count("CLM0001S"), 0u);
+    EXPECT_EQ(count("CLM0005S"), 0u);
+    EXPECT_EQ(count("CLM0082E"), 2u) << trace;
+    // A per-frame point writes once, and once more after the restart re-armed it.
+    EXPECT_EQ(count("CLM0017S"), 2u);
+    EXPECT_EQ(count("CLM0008S"), 1u);
+    EXPECT_EQ(trace.rfind("T: 00:00:0", 0), 0u);
+}
