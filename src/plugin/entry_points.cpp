@@ -12,10 +12,10 @@
 #include "plugin/plugin_state.h"
 #include "plugin/plugins_menu.h"
 #include "plugin/request_dispatcher.h"
-#include "plugin/standin/window_host.h"
 #include "plugin/start_up.h"
 #include "plugin/window_actions.h"
 #include "settings/settings.h"
+#include "ui/host/window_host.h"
 #include "weather/store/weather_store.h"
 
 #include <cstdio>

@@ -2,8 +2,8 @@
 
 #include "engine/engine.h"
 #include "plugin/callback_guard.h"
-#include "plugin/standin/window_host.h"
 #include "plugin/time_nudge.h"
+#include "ui/host/window_host.h"
 #include "weather/live/live_weather.h"
 
 #include <cstddef>

@@ -5,9 +5,9 @@
 #include "plugin/flight_loops.h"
 #include "plugin/plugin_state.h"
 #include "plugin/request_dispatcher.h"
-#include "plugin/standin/window_host.h"
 #include "plugin/window_actions.h"
 #include "settings/settings.h"
+#include "ui/host/window_host.h"
 #include "ui/settings_window/settings_window.h"
 
 #include <iterator>

@@ -3,8 +3,8 @@
 #include "XPLMMenus.h"
 #include "core/core.h"
 #include "plugin/callback_guard.h"
-#include "plugin/standin/window_host.h"
 #include "plugin/window_actions.h"
+#include "ui/host/window_host.h"
 
 #include <cstdint>
 

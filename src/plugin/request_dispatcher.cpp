@@ -4,10 +4,10 @@
 #include "engine/full_reset.h"
 #include "plugin/flight_loops.h"
 #include "plugin/plugin_state.h"
-#include "plugin/standin/window_host.h"
 #include "plugin/ui_requests.h"
 #include "plugin/window_actions.h"
 #include "settings/settings.h"
+#include "ui/host/window_host.h"
 
 UiRequests uiRequests;
 

@@ -1,10 +1,11 @@
 #include "plugin/window_actions.h"
 
-#include "plugin/standin/window_host.h"
+#include "XPLMDisplay.h"
+#include "ui/host/window_host.h"
 
 void setMainWindowVisible(bool visible) {
     if (CireluWidget* window = findMainWindow()) {
-        window->setVisible(visible);
+        XPLMSetWindowIsVisible(window->windowId(), visible ? 1 : 0);
     }
 }
 
@@ -21,9 +22,20 @@ void destroyWindowsAndAtlas() {
     releaseFontAtlas();
 }
 
-void moveWindowsIntoVr() {}
+void moveWindowsIntoVr() {
+    for (const auto& window : windowList) {
+        if (window) {
+            window->moveIntoVr();
+        }
+    }
+}
 
 void moveWindowsOutOfVr() {
     int left = 0, top = 0, right = 0, bottom = 0;
     computeWindowRect(left, top, right, bottom);
+    for (const auto& window : windowList) {
+        if (window) {
+            window->moveOutOfVr(left, top, right, bottom);
+        }
+    }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 using nlohmann::json;
@@ -276,4 +277,49 @@ TEST(LifecycleFlight, TracingFollowsTheSettingFromTheFirstDispatcherRun) {
     EXPECT_EQ(count("CLM0017S"), 2u);
     EXPECT_EQ(count("CLM0008S"), 1u);
     EXPECT_EQ(trace.rfind("T: 00:00:0", 0), 0u);
+}
+
+TEST(LifecycleFlight, WindowCommandsMenuAndVrActOnTheWindowsThatExist) {
+    // The host reports every window the plug-in made, each as it was when the flight ended or
+    // when it was destroyed.
+    auto flyUntil = [](double seconds, const json& events) {
+        auto flight = std::make_unique<Flight>(json{{"events", events}}, seconds);
+        expectCleanRun(*flight);
+        return flight;
+    };
+    // Before the start-up window exists the window commands reach nothing; the window comes on
+    // the main loop's second run, after 3 s.
+    json events = json::array({json{{"at", 1}, {"command", "Cirelumo/open_interface"}},
+                               json{{"at", 1.5}, {"command", "Cirelumo/close_interface"}}});
+    EXPECT_TRUE(flyUntil(3.0, events)->report()["windows"].empty());
+
+    events.push_back({{"at", 5}, {"command", "Cirelumo/close_interface"}});
+    const auto hidden = flyUntil(5.5, events);
+    const std::size_t made = hidden->report()["windows"].size();
+    ASSERT_GE(made, 1u);
+    EXPECT_FALSE(hidden->report()["windows"].back()["visible"].get<bool>());
+
+    // The menu shows the hidden window again and makes none; entering VR moves it into VR.
+    events.push_back({{"at", 6}, {"menu", {"Plugins", "Cirelumo", "Settings"}}});
+    events.push_back({{"at", 7}, {"message", 109}});
+    const auto inVr = flyUntil(7.5, events);
+    ASSERT_EQ(inVr->report()["windows"].size(), made);
+    EXPECT_TRUE(inVr->report()["windows"].back()["visible"].get<bool>());
+    EXPECT_TRUE(inVr->report()["windows"].back()["in_vr"].get<bool>());
+
+    // Leaving VR brings it back free, at the default rectangle.
+    events.push_back({{"at", 8}, {"message", 110}});
+    const auto outOfVr = flyUntil(8.5, events);
+    const json& window = outOfVr->report()["windows"].back();
+    EXPECT_FALSE(window["in_vr"].get<bool>());
+    EXPECT_EQ(window["positioning_mode"], 0);
+    EXPECT_EQ(window["left"], hidden->report()["windows"].back()["left"]);
+    EXPECT_EQ(window["top"], hidden->report()["windows"].back()["top"]);
+
+    // Turned off there is no window; the commands reach none, and the menu makes one.
+    events.push_back({{"at", 9}, {"command", "Cirelumo/turn_off_cirelumo"}});
+    events.push_back({{"at", 9.5}, {"command", "Cirelumo/open_interface"}});
+    EXPECT_EQ(flyUntil(10, events)->report()["windows"].size(), made);
+    events.push_back({{"at", 10}, {"menu", {"Plugins", "Cirelumo", "Settings"}}});
+    EXPECT_EQ(flyUntil(10.5, events)->report()["windows"].size(), made + 1);
 }
