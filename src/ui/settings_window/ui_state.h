@@ -9,8 +9,3 @@ struct UiState {
     std::uint8_t splashHidden = 0;        // the window has hidden itself once at the splash's end
 };
 extern UiState uiState;
-
-// The splash's end, run on each frame the window draws: once the plug-in is ready the splash
-// ends. Returns true on the one frame on which the window must hide itself (the plug-in became
-// ready in the first 14 s of run time).
-bool endSplashWhenReady();
