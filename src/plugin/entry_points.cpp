@@ -19,6 +19,7 @@
 #include "weather/store/weather_store.h"
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -33,7 +34,7 @@ void fillIdentity(char* out, const char* text) {
 
 void identifyAndRegister(char* outName, char* outSignature, char* outDescription) {
     CLM_TRACE("CLM0001S");
-    XPLMDebugString("Cirelumo 1.1.8-p3\n");
+    XPLMDebugString((std::string(pluginName) + "\n").c_str());
     CLM_TRACE("CLM0209S");
     CLM_TRACE("CLM0209E");
     CLM_TRACE("CLM0210S");
