@@ -1,0 +1,14 @@
+#pragma once
+// Live weather control, as far as it stands so far: the weather regeneration the warm-up asks
+// for, the controller's per-cycle entry and the two flight loops the lifecycle registers.
+
+#include <cstdint>
+
+// Per ready engine cycle past the warm-up, with the setting LiveWeatherSwitch.
+void updateLiveWeather(std::int32_t& liveWeatherSwitch);
+
+// Start-time loop: runs "sim/operation/regen_weather" once for each weatherRegenRequest.
+float regenWeatherFlightLoop(float, float, int, void*);
+// Enable-time loops: the nearest-airport refresh (every 10 s) and the cloud watch (every 20 s).
+float nearestAirportFlightLoop(float, float, int, void*);
+float cloudWatchFlightLoop(float, float, int, void*);
