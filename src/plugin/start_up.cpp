@@ -3,7 +3,7 @@
 #include "XPLMDataAccess.h"
 #include "core/core.h"
 #include "engine/engine.h"
-#include "engine/lights_installer.h"
+#include "engine/lights_texture_installer.h"
 #include "settings/settings.h"
 
 namespace {
