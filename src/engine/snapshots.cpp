@@ -1,0 +1,61 @@
+#include "engine/snapshots.h"
+
+#include "core/trace.h"
+#include "engine/dataref_access.h"
+#include "engine/dataref_handles.h"
+
+LiveSnapshot liveSnapshot;
+BaselineSnapshot baselineSnapshot;
+std::uint8_t baselineTaken = 0;
+
+namespace {
+
+void readEntry(std::size_t index, float* field) {
+    const int length = managedDatarefs[index].length;
+    if (length == 0) {
+        readDataref(datarefHandles.catalogue[index], *field);
+    } else {
+        readDatarefArray(datarefHandles.catalogue[index], field, length);
+    }
+}
+
+// The simulator's flight time, 0 until its handle is resolved.
+float flightTime() {
+    float seconds = 0.0f;
+    readDataref(datarefHandle(DatarefId::total_flight_time_sec), seconds);
+    return seconds;
+}
+
+} // namespace
+
+float liveSnapshotFlightLoop(float, float, int, void*) {
+    if (flightTime() <= 3.0f) {
+        return -1.0f;
+    }
+    CLM_TRACE("CLM0060S");
+    unsigned char* base = reinterpret_cast<unsigned char*>(&liveSnapshot);
+    for (std::size_t i = 0; i < managedDatarefCount; ++i) {
+        readEntry(i, reinterpret_cast<float*>(base + liveSnapshotOffsets[i]));
+    }
+    if (liveSnapshot.view_elevation_msl_mtrs <= 1.0f) {
+        liveSnapshot.view_elevation_msl_mtrs = 1.0f;
+    }
+    CLM_TRACE("CLM0060E");
+    return -1.0f;
+}
+
+float baselineSnapshotFlightLoop(float, float, int, void*) {
+    if (flightTime() <= 2.0f) {
+        return -1.0f;
+    }
+    CLM_TRACE("CLM0059S");
+    unsigned char* base = reinterpret_cast<unsigned char*>(&baselineSnapshot);
+    for (std::size_t i = 0; i < managedDatarefCount; ++i) {
+        if (baselineSnapshotOffsets[i] != notInBaseline) {
+            readEntry(i, reinterpret_cast<float*>(base + baselineSnapshotOffsets[i]));
+        }
+    }
+    baselineTaken = 1;
+    CLM_TRACE("CLM0059E");
+    return 0.0f;
+}

@@ -1,0 +1,20 @@
+#include "engine/state_dump_loop.h"
+
+#include "core/state_dump.h"
+#include "engine/dataref_access.h"
+#include "engine/dataref_handles.h"
+#include "engine/sim_values_dump.h"
+#include "settings/settings_values.h"
+
+float stateDumpFlightLoop(float, float, int, void*) {
+    float flightTime = 0.0f;
+    readDataref(datarefHandle(DatarefId::total_flight_time_sec), flightTime);
+    if (flightTime > 2.0f && settingsValues.enableTheDebugger != 0) {
+        try {
+            writeStateDump(buildSimValuesDump());
+        } catch (...) {
+            // Out of memory for the text: this frame's dump is lost, the next frame tries again.
+        }
+    }
+    return -1.0f;
+}
