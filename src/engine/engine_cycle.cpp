@@ -13,6 +13,10 @@ EngineCycleState engineCycleState;
 
 namespace {
 
+// 1 once the lights section has run switched on since load or the last full reset: only then
+// has it anything of its own to give back.
+std::uint8_t lightsAppliedSinceReset = 0;
+
 using SectionApplier = void (*)(std::int32_t&, std::uint8_t&);
 
 struct EngineSection {
@@ -48,9 +52,16 @@ void raiseWarmUpRequests(float flightTime, float countdown) {
 }
 
 void runSections() {
-    // The lights only run on the plug-in's own lights texture.
+    // The lights only run on the plug-in's own lights texture. Without it they have never
+    // changed a control since load or the last reset, so there is nothing to write back and no
+    // lights control is touched.
     if (!settingsValues.lightsFileInstalled) {
         settingsValues.LightsSwitch = 0;
+        if (!lightsAppliedSinceReset) {
+            sectionRestoredFlags.lights = 1;
+        }
+    } else if (settingsValues.LightsSwitch == 1) {
+        lightsAppliedSinceReset = 1;
     }
     for (const EngineSection& section : engineSections) {
         section.apply(settingsValues.*section.sectionSwitch,
@@ -112,6 +123,7 @@ void runEngineCycle() {
 
 void resetEngineCycleState() {
     engineCycleState = EngineCycleState{};
+    lightsAppliedSinceReset = 0;
     resetSectionContractFlags();
     fogClipWritten = 0;
 }
