@@ -1,0 +1,145 @@
+// The engine's cost on the simulator's main thread: one frame with every section on (the
+// snapshot loops and the engine cycle), beside the bare cost of the same dataref reads and
+// writes made straight through the host, and the host's own empty frame.
+//
+// Instructions per frame, stable on a shared machine:
+//   valgrind --tool=callgrind --toggle-collect='*oneEngineFrame*'
+//       build/bench/bench_engine_frame --benchmark_filter=EngineFrame$
+// (likewise oneBareFrame with BareDatarefTraffic), then the collected total over 2000 frames.
+
+#include "engine/engine.h"
+#include "plugin/plugin_state.h"
+#include "settings/settings_values.h"
+#include "simhost.h"
+
+#include "XPLMDataAccess.h"
+#include "XPLMProcessing.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr int measuredFrames = 2000;
+
+float engineCycleLoop(float, float, int, void*) {
+    runEngineCycle();
+    return -1.0f;
+}
+
+// A simulator with the engine's loops registered, every section and feature on, past the
+// start-up wait.
+void startEngine() {
+    simhost::reset();
+    settingsValues = SettingsValues{};
+    settingsValues.lightsFileInstalled = 1;
+    settingsValues.onControlFogSpotlights = 1;
+    settingsValues.onControlExtremeCloudsEnhancement = 1;
+    pluginState.pluginReady = 1;
+    pluginState.startupCountdown = 100.0f;
+    engineCycleState.settingsLoaded = 1;
+    XPLMRegisterFlightLoopCallback(datarefLookupFlightLoop, -1.0f, nullptr);
+    XPLMRegisterFlightLoopCallback(baselineSnapshotFlightLoop, -1.0f, nullptr);
+    XPLMRegisterFlightLoopCallback(liveSnapshotFlightLoop, -1.0f, nullptr);
+    XPLMRegisterFlightLoopCallback(engineCycleLoop, -1.0f, nullptr);
+    simhost::runSeconds(25.0);
+}
+
+void stopEngine() {
+    XPLMUnregisterFlightLoopCallback(engineCycleLoop, nullptr);
+    XPLMUnregisterFlightLoopCallback(liveSnapshotFlightLoop, nullptr);
+    XPLMUnregisterFlightLoopCallback(baselineSnapshotFlightLoop, nullptr);
+    XPLMUnregisterFlightLoopCallback(datarefLookupFlightLoop, nullptr);
+    simhost::reset();
+}
+
+__attribute__((noinline)) void oneEngineFrame() {
+    simhost::runFrame();
+}
+
+void EngineFrame(benchmark::State& state) {
+    startEngine();
+    for (auto _ : state) {
+        oneEngineFrame();
+    }
+    stopEngine();
+}
+BENCHMARK(EngineFrame)->Iterations(measuredFrames)->Unit(benchmark::kMicrosecond);
+
+// What one engine frame reads and writes, per dataref, made as plain host calls.
+struct DatarefTraffic {
+    XPLMDataRef handle;
+    int length;
+    std::uint64_t reads;
+    std::uint64_t writes;
+};
+
+std::vector<DatarefTraffic> recordOneFrame() {
+    startEngine();
+    simhost::clearCounters();
+    simhost::runFrame();
+    std::vector<DatarefTraffic> traffic;
+    for (const ManagedDataref& entry : managedDatarefs) {
+        const simhost::DatarefCounters counted = simhost::counters(entry.name);
+        if (counted.reads + counted.writes > 0) {
+            traffic.push_back(
+                {XPLMFindDataRef(entry.name), entry.length, counted.reads, counted.writes});
+        }
+    }
+    return traffic;
+}
+
+__attribute__((noinline)) void oneBareFrame(const std::vector<DatarefTraffic>& traffic) {
+    float buffer[13] = {};
+    for (const DatarefTraffic& t : traffic) {
+        for (std::uint64_t i = 0; i < t.reads; ++i) {
+            if (t.length == 0) {
+                buffer[0] = XPLMGetDataf(t.handle);
+            } else {
+                XPLMGetDatavf(t.handle, buffer, 0, t.length);
+            }
+        }
+        for (std::uint64_t i = 0; i < t.writes; ++i) {
+            if (t.length == 0) {
+                XPLMSetDataf(t.handle, buffer[0]);
+            } else {
+                XPLMSetDatavf(t.handle, buffer, 0, t.length);
+            }
+        }
+    }
+    benchmark::DoNotOptimize(buffer);
+}
+
+void BareDatarefTraffic(benchmark::State& state) {
+    const std::vector<DatarefTraffic> traffic = recordOneFrame();
+    std::uint64_t reads = 0;
+    std::uint64_t writes = 0;
+    for (const DatarefTraffic& t : traffic) {
+        reads += t.reads;
+        writes += t.writes;
+    }
+    for (auto _ : state) {
+        oneBareFrame(traffic);
+    }
+    state.counters["reads"] = static_cast<double>(reads);
+    state.counters["writes"] = static_cast<double>(writes);
+    stopEngine();
+}
+BENCHMARK(BareDatarefTraffic)->Iterations(measuredFrames)->Unit(benchmark::kMicrosecond);
+
+// The host's own frame with no plug-in work, for reference.
+__attribute__((noinline)) void oneEmptyFrame() {
+    simhost::runFrame();
+}
+
+void EmptyHostFrame(benchmark::State& state) {
+    simhost::reset();
+    simhost::runSeconds(25.0);
+    for (auto _ : state) {
+        oneEmptyFrame();
+    }
+}
+BENCHMARK(EmptyHostFrame)->Iterations(measuredFrames)->Unit(benchmark::kMicrosecond);
+
+} // namespace
