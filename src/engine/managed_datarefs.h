@@ -48,7 +48,7 @@ struct ManagedDataref {
     float initial; // the snapshot fields' value at load
 };
 
-constexpr std::array managedDatarefs{
+inline constexpr std::array managedDatarefs{
 #define CLM_DATAREF(id, name, length, section, initial)                                            \
     ManagedDataref{name, length, DatarefSection::section, initial},
 #include "engine/managed_datarefs.inc"

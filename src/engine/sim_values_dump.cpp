@@ -18,8 +18,7 @@ struct DumpScalar {
 
 struct DumpArray {
     DatarefId id;
-    std::uint8_t count;
-    std::array<std::uint16_t, 13> lines; // of elements 0, 1, 2, ...
+    std::array<std::uint16_t, 13> lines; // of elements 0, 1, 2, ... (as many as it has)
 };
 
 // Lines that carry no simulator value and always read 1.000000.
@@ -182,39 +181,36 @@ constexpr DumpScalar dumpScalars[] = {
     {298, DatarefId::lights_spill_cutoff_level},
 };
 
+// clang-format off
 constexpr DumpArray dumpArrays[] = {
-    {DatarefId::region_cloud_base_msl_m, 3, {69, 45, 99}},
-    {DatarefId::region_cloud_tops_msl_m, 3, {43, 82, 17}},
-    {DatarefId::region_cloud_coverage_percent, 3, {158, 125, 33}},
-    {DatarefId::region_cloud_type, 3, {181, 151, 11}},
+    {DatarefId::region_cloud_base_msl_m,
+     {69, 45, 99}},
+    {DatarefId::region_cloud_tops_msl_m,
+     {43, 82, 17}},
+    {DatarefId::region_cloud_coverage_percent,
+     {158, 125, 33}},
+    {DatarefId::region_cloud_type,
+     {181, 151, 11}},
     {DatarefId::region_wind_altitude_msl_m,
-     13,
      {104, 54, 191, 152, 213, 211, 94, 245, 251, 193, 129, 145, 147}},
     {DatarefId::region_wind_direction_degt,
-     13,
      {150, 215, 3, 135, 34, 76, 88, 10, 51, 227, 188, 72, 232}},
     {DatarefId::region_wind_speed_msc,
-     13,
      {198, 236, 89, 83, 208, 142, 169, 24, 115, 95, 231, 156, 102}},
     {DatarefId::region_shear_direction_degt,
-     13,
      {183, 132, 164, 113, 4, 35, 41, 87, 199, 96, 206, 50, 171}},
     {DatarefId::region_shear_speed_msc,
-     13,
      {127, 67, 138, 134, 229, 31, 187, 28, 192, 44, 114, 174, 205}},
     {DatarefId::region_turbulence,
-     13,
      {212, 108, 189, 239, 79, 249, 247, 136, 85, 98, 220, 238, 144}},
     {DatarefId::region_temperature_altitude_msl_m,
-     13,
      {124, 53, 78, 149, 97, 166, 141, 111, 224, 55, 109, 90, 221}},
     {DatarefId::region_temperatures_aloft_deg_c,
-     13,
      {84, 177, 148, 64, 118, 81, 112, 176, 143, 186, 195, 19, 57}},
     {DatarefId::region_dewpoint_deg_c,
-     13,
      {240, 5, 250, 20, 13, 74, 170, 154, 214, 137, 155, 65, 25}},
 };
+// clang-format on
 
 // Every line from 1 to 298 has exactly one source.
 constexpr bool dumpLinesAreComplete() {
@@ -226,10 +222,7 @@ constexpr bool dumpLinesAreComplete() {
         ++uses[scalar.line];
     }
     for (const DumpArray& array : dumpArrays) {
-        if (array.count != managedDataref(array.id).length) {
-            return false;
-        }
-        for (int i = 0; i < array.count; ++i) {
+        for (int i = 0; i < managedDataref(array.id).length; ++i) {
             ++uses[array.lines[static_cast<std::size_t>(i)]];
         }
     }
@@ -250,8 +243,16 @@ constexpr bool dumpScalarsAreScalars() {
     }
     return true;
 }
+constexpr bool dumpArraysAreArrays() {
+    for (const DumpArray& array : dumpArrays) {
+        if (managedDataref(array.id).length == 0) {
+            return false;
+        }
+    }
+    return true;
+}
 static_assert(std::size(dumpScalars) == 153 && std::size(dumpArrays) == 13 &&
-                  dumpScalarsAreScalars(),
+                  dumpScalarsAreScalars() && dumpArraysAreArrays(),
               "153 scalars and 13 region weather arrays");
 
 // Room for the longest line: the largest float printed with "%f" takes 46 characters.
@@ -267,10 +268,11 @@ std::string_view buildSimValuesDump() {
         readDataref(datarefHandle(scalar.id), values[scalar.line]);
     }
     for (const DumpArray& array : dumpArrays) {
+        const int count = managedDataref(array.id).length;
         std::array<float, 13> buffer;
         buffer.fill(1.0f);
-        readDatarefArray(datarefHandle(array.id), buffer.data(), array.count);
-        for (std::size_t i = 0; i < array.count; ++i) {
+        readDatarefArray(datarefHandle(array.id), buffer.data(), count);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
             values[array.lines[i]] = buffer[i];
         }
     }

@@ -9,7 +9,6 @@
 #include "engine/managed_datarefs.h"
 
 #include <array>
-#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -65,13 +64,13 @@ static_assert(sizeof(BaselineSnapshot) == countSnapshotFloats(true) * sizeof(flo
 // by field name (the reset, the appliers' tables).
 constexpr std::size_t notInBaseline = SIZE_MAX;
 
-constexpr std::array<std::size_t, managedDatarefCount> liveSnapshotOffsets{{
+inline constexpr std::array<std::size_t, managedDatarefCount> liveSnapshotOffsets{{
 #define CLM_DATAREF(id, name, length, section, initial) offsetof(LiveSnapshot, id),
 #include "engine/managed_datarefs.inc"
 #undef CLM_DATAREF
 }};
 
-constexpr std::array<std::size_t, managedDatarefCount> baselineSnapshotOffsets{{
+inline constexpr std::array<std::size_t, managedDatarefCount> baselineSnapshotOffsets{{
 #define CLM_DATAREF(id, name, length, section, initial)                                            \
     CLM_BASELINE_SELECT(section, offsetof(BaselineSnapshot, id), notInBaseline),
 #include "engine/managed_datarefs.inc"

@@ -1,0 +1,126 @@
+// One frame's live snapshot (210 guarded reads) against the bare cost of the same 210 host reads,
+// and one state-dump text while the debugger is on. scripts/bench also counts the instructions
+// of benchOneLiveSnapshot and benchBareHostReads with callgrind; their ratio is the figure to
+// keep near 1.
+
+#include "engine/engine.h"
+#include "simhost.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<std::size_t> allocations{0};
+} // namespace
+
+// GCC pairs the malloc inside this new with the free inside delete and warns; they do match.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* memory = std::malloc(size == 0 ? 1 : size))
+        return memory;
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+#pragma GCC diagnostic pop
+
+namespace {
+
+// A world past the snapshot's 3-s gate with every handle resolved.
+void prepareWorld() {
+    simhost::reset();
+    unregisterOwnDatarefs();
+    datarefLookupFlightLoop(0.0f, 0.0f, 1, nullptr);
+    simhost::setValue("sim/time/total_flight_time_sec", 10.0);
+}
+
+// What a reader with no guards does: the typed read the dataref's type calls for, nothing else.
+struct BareRead {
+    XPLMDataRef handle;
+    XPLMDataTypeID types;
+    int length;
+};
+std::array<BareRead, managedDatarefCount> bareReads;
+std::array<float, 13> bareSink;
+
+void prepareBareReads() {
+    for (std::size_t i = 0; i < managedDatarefCount; ++i) {
+        XPLMDataRef handle = datarefHandles.catalogue[i];
+        bareReads[i] = {handle, XPLMGetDataRefTypes(handle), managedDatarefs[i].length};
+    }
+}
+
+} // namespace
+
+// Outside the anonymous namespace and never inlined, so that callgrind finds them by name.
+__attribute__((noinline)) void benchOneLiveSnapshot() {
+    liveSnapshotFlightLoop(0.0f, 0.0f, 1, nullptr);
+}
+
+__attribute__((noinline)) void benchBareHostReads() {
+    for (const BareRead& read : bareReads) {
+        switch (read.types) {
+        case xplmType_Int:
+            bareSink[0] = static_cast<float>(XPLMGetDatai(read.handle));
+            break;
+        case xplmType_Float:
+            bareSink[0] = XPLMGetDataf(read.handle);
+            break;
+        case xplmType_FloatArray:
+            XPLMGetDatavf(read.handle, bareSink.data(), 0, read.length);
+            break;
+        default:
+            bareSink[0] = static_cast<float>(XPLMGetDatad(read.handle));
+            break;
+        }
+    }
+    benchmark::DoNotOptimize(bareSink);
+}
+
+namespace {
+
+void LiveSnapshot210Reads(benchmark::State& state) {
+    prepareWorld();
+    benchOneLiveSnapshot();
+    const std::size_t before = allocations.load();
+    for (auto _ : state) {
+        benchOneLiveSnapshot();
+    }
+    state.counters["allocations_per_frame"] = benchmark::Counter(
+        static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
+    benchmark::DoNotOptimize(liveSnapshot);
+}
+BENCHMARK(LiveSnapshot210Reads);
+
+void Bare210HostReads(benchmark::State& state) {
+    prepareWorld();
+    prepareBareReads();
+    for (auto _ : state) {
+        benchBareHostReads();
+    }
+}
+BENCHMARK(Bare210HostReads);
+
+void SimValuesDumpText(benchmark::State& state) {
+    prepareWorld();
+    buildSimValuesDump();
+    const std::size_t before = allocations.load();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(buildSimValuesDump().data());
+    }
+    state.counters["allocations_per_frame"] = benchmark::Counter(
+        static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(SimValuesDumpText);
+
+} // namespace
