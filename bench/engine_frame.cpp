@@ -2,10 +2,8 @@
 // snapshot loops and the engine cycle), beside the bare cost of the same dataref reads and
 // writes made straight through the host, and the host's own empty frame.
 //
-// Instructions per frame, stable on a shared machine:
-//   valgrind --tool=callgrind --toggle-collect='*oneEngineFrame*'
-//       build/bench/bench_engine_frame --benchmark_filter=EngineFrame$
-// (likewise oneBareFrame with BareDatarefTraffic), then the collected total over 2000 frames.
+// scripts/bench also counts the instructions of benchOneEngineFrame and benchBareFrameTraffic
+// with callgrind; the aim is an engine frame within three times the bare traffic.
 
 #include "engine/engine.h"
 #include "plugin/plugin_state.h"
@@ -54,14 +52,18 @@ void stopEngine() {
     simhost::reset();
 }
 
-__attribute__((noinline)) void oneEngineFrame() {
+} // namespace
+
+__attribute__((noinline)) void benchOneEngineFrame() {
     simhost::runFrame();
 }
+
+namespace {
 
 void EngineFrame(benchmark::State& state) {
     startEngine();
     for (auto _ : state) {
-        oneEngineFrame();
+        benchOneEngineFrame();
     }
     stopEngine();
 }
@@ -75,24 +77,27 @@ struct DatarefTraffic {
     std::uint64_t writes;
 };
 
-std::vector<DatarefTraffic> recordOneFrame() {
+std::vector<DatarefTraffic> frameTraffic;
+
+void recordOneFrame() {
     startEngine();
     simhost::clearCounters();
     simhost::runFrame();
-    std::vector<DatarefTraffic> traffic;
+    frameTraffic.clear();
     for (const ManagedDataref& entry : managedDatarefs) {
         const simhost::DatarefCounters counted = simhost::counters(entry.name);
         if (counted.reads + counted.writes > 0) {
-            traffic.push_back(
+            frameTraffic.push_back(
                 {XPLMFindDataRef(entry.name), entry.length, counted.reads, counted.writes});
         }
     }
-    return traffic;
 }
 
-__attribute__((noinline)) void oneBareFrame(const std::vector<DatarefTraffic>& traffic) {
+} // namespace
+
+__attribute__((noinline)) void benchBareFrameTraffic() {
     float buffer[13] = {};
-    for (const DatarefTraffic& t : traffic) {
+    for (const DatarefTraffic& t : frameTraffic) {
         for (std::uint64_t i = 0; i < t.reads; ++i) {
             if (t.length == 0) {
                 buffer[0] = XPLMGetDataf(t.handle);
@@ -111,16 +116,18 @@ __attribute__((noinline)) void oneBareFrame(const std::vector<DatarefTraffic>& t
     benchmark::DoNotOptimize(buffer);
 }
 
+namespace {
+
 void BareDatarefTraffic(benchmark::State& state) {
-    const std::vector<DatarefTraffic> traffic = recordOneFrame();
+    recordOneFrame();
     std::uint64_t reads = 0;
     std::uint64_t writes = 0;
-    for (const DatarefTraffic& t : traffic) {
+    for (const DatarefTraffic& t : frameTraffic) {
         reads += t.reads;
         writes += t.writes;
     }
     for (auto _ : state) {
-        oneBareFrame(traffic);
+        benchBareFrameTraffic();
     }
     state.counters["reads"] = static_cast<double>(reads);
     state.counters["writes"] = static_cast<double>(writes);
