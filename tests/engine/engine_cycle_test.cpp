@@ -231,6 +231,21 @@ TEST_F(EngineCycle, LiveWeatherSwitchesTheCloudEnhancementsOffPastTheWarmUp) {
     EXPECT_EQ(writes("sim/weather/region/cloud_base_msl_m"), 1u);
 }
 
+TEST_F(EngineCycle, AfterAResetAnOffSectionRestoresAgainButAnOffFeatureDoesNot) {
+    settingsValues.ShadowSwitch = 0;
+    settingsValues.onControlCloudsDensity = 0;
+    startFlight();
+    pluginState.pluginReady = 1;
+    engineCycleState.settingsLoaded = 1;
+    cycle(3);
+    simhost::clearCounters();
+    resetEngineCycleState();
+    engineCycleState.settingsLoaded = 1;
+    cycle(3);
+    EXPECT_EQ(writes(control("shadow/csm/far_limit_exterior")), 1u);
+    EXPECT_EQ(writes(control("new_clouds/density")), 0u);
+}
+
 TEST_F(EngineCycle, TheBaselineWriteBackRestoresEveryManagedValueAndClearsDynamicSpill) {
     simhost::setValue("sim/private/controls/lights/kill_dynamic_spill", 1.0);
     startFlight();
