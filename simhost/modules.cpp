@@ -3,6 +3,7 @@
 // hook, scenario actions, report sections and command-line options (see simhost.h).
 
 #include "hooks.h"
+#include "window_state.h"
 
 namespace simhost {
 
@@ -10,6 +11,10 @@ void installHostModules() {
     installCoreScenarioActions();
     installCoreReportSections();
     installTraceOutput();
+    installWindows();
+    installGraphics();
+    installInput();
+    installScreenshots();
 }
 
 } // namespace simhost

@@ -4,6 +4,7 @@
 #include "hooks.h"
 #include "host_state.h"
 #include "sim_root.h"
+#include "window_state.h"
 
 #include "XPLMPlugin.h"
 
@@ -183,6 +184,7 @@ void releasePlugin(Plugin& plugin) {
     releaseCommandsOf(plugin.id);
     releaseMenusOf(plugin.id);
     releaseDatarefsOf(plugin.id);
+    releaseWindowsOf(plugin.id);
     plugin.enabled = false;
     plugin.stopped = true;
     if (plugin.library) {

@@ -1,0 +1,329 @@
+// Drawing: one offscreen Mesa (OSMesa) OpenGL context, current on the main thread for the whole
+// run, as the simulator's own context is for its plug-ins (they create and delete textures
+// outside their draw callbacks too). Each frame clears the screen and calls the draw callback of
+// every visible window, back to front, with the viewport and matrices set and published in the
+// view datarefs, so that a plug-in that reads them sees the state it draws in. Windows that are
+// popped out or in VR are drawn into a scratch surface of their own size.
+
+#include "hooks.h"
+#include "host_state.h"
+#include "window_state.h"
+
+#include "XPLMGraphics.h"
+
+#include <GL/gl.h>
+#include <GL/osmesa.h>
+#include <algorithm>
+#include <array>
+
+namespace simhost {
+
+namespace {
+
+struct Surface {
+    std::vector<std::uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+};
+
+struct GlState {
+    OSMesaContext context = nullptr;
+    bool failed = false;
+    bool pixelsEveryFrame = false;
+    bool pixelsThisFrame = false;
+    bool pixelsDrawn = false; // the screen holds the last frame's pixels
+    Surface screen;
+    Surface scratch;
+    Surface* current = nullptr;
+};
+
+GlState& gl() {
+    static GlState state;
+    return state;
+}
+
+// The simulator's sky behind the windows, so that a translucent window shows in a screenshot.
+constexpr float skyRed = 0.42f, skyGreen = 0.55f, skyBlue = 0.68f;
+
+bool bind(Surface& surface, int width, int height) {
+    GlState& g = gl();
+    if (surface.width != width || surface.height != height) {
+        surface.pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
+        surface.width = width;
+        surface.height = height;
+        g.current = nullptr;
+    }
+    if (g.current == &surface) {
+        return true;
+    }
+    if (!OSMesaMakeCurrent(g.context, surface.pixels.data(), GL_UNSIGNED_BYTE, width, height)) {
+        recordError("the OpenGL context could not be bound to a " + std::to_string(width) + " x " +
+                    std::to_string(height) + " surface");
+        return false;
+    }
+    OSMesaPixelStore(OSMESA_Y_UP, 0); // rows top-down, as an image file wants them
+    g.current = &surface;
+    return true;
+}
+
+bool bindScreen() {
+    return bind(gl().screen, windowSystem().screenWidth, windowSystem().screenHeight);
+}
+
+// Column-major orthographic projection onto the viewport, with z from -1 to 1.
+std::array<float, 16> ortho(float left, float right, float bottom, float top) {
+    std::array<float, 16> m{};
+    m[0] = 2.0f / (right - left);
+    m[5] = 2.0f / (top - bottom);
+    m[10] = -1.0f;
+    m[12] = -(right + left) / (right - left);
+    m[13] = -(top + bottom) / (top - bottom);
+    m[15] = 1.0f;
+    return m;
+}
+
+void publishView(const std::array<float, 16>& projection, int width, int height) {
+    static const std::array<float, 16> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    Dataref* modelview = findRecord("sim/graphics/view/modelview_matrix");
+    Dataref* proj = findRecord("sim/graphics/view/projection_matrix");
+    Dataref* viewport = findRecord("sim/graphics/view/viewport");
+    for (int i = 0; i < 16; ++i) {
+        if (modelview && i < static_cast<int>(modelview->values.size())) {
+            storeValue(*modelview, i, identity[i]);
+        }
+        if (proj && i < static_cast<int>(proj->values.size())) {
+            storeValue(*proj, i, projection[i]);
+        }
+    }
+    const int box[4] = {0, 0, width, height};
+    for (int i = 0; viewport && i < 4 && i < static_cast<int>(viewport->values.size()); ++i) {
+        storeValue(*viewport, i, box[i]);
+    }
+}
+
+// The state every window's draw callback starts from.
+void prepareView(const std::array<float, 16>& projection, int width, int height) {
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(projection.data());
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);
+    XPLMSetGraphicsState(0, 0, 0, 0, 0, 0, 0);
+    publishView(projection, width, height);
+}
+
+void callDraw(Window& window) {
+    ++window.draws;
+    if (window.draw) {
+        callPlugin(window.owner, "a window draw callback",
+                   [&] { window.draw(&window, window.refcon); });
+    }
+}
+
+void drawInSimulator(Window& window) {
+    if (!bindScreen()) {
+        return;
+    }
+    const auto projection = ortho(0.0f, static_cast<float>(screenWidthBoxels()), 0.0f,
+                                  static_cast<float>(screenHeightBoxels()));
+    prepareView(projection, gl().screen.width, gl().screen.height);
+    callDraw(window);
+}
+
+// A popped-out or VR window: its own surface, its global geometry mapped onto it. Without pixels
+// to make, the screen's surface serves (switching surfaces is costly).
+void drawElsewhere(Window& window, bool pixels) {
+    const float scale = interfaceScale();
+    const int width =
+        std::max(1, static_cast<int>(static_cast<float>(window.right - window.left) * scale));
+    const int height =
+        std::max(1, static_cast<int>(static_cast<float>(window.top - window.bottom) * scale));
+    if (width > 8192 || height > 8192 ||
+        !bind(pixels ? gl().scratch : gl().screen, pixels ? width : gl().screen.width,
+              pixels ? height : gl().screen.height)) {
+        callDraw(window);
+        return;
+    }
+    if (pixels) {
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    const auto projection =
+        ortho(static_cast<float>(window.left), static_cast<float>(window.right),
+              static_cast<float>(window.bottom), static_cast<float>(window.top));
+    prepareView(projection, width, height);
+    callDraw(window);
+}
+
+void sendCursor() {
+    WindowSystem& s = windowSystem();
+    if (!s.pointerKnown) {
+        return;
+    }
+    Window* window = s.mouseCapture ? s.mouseCapture : windowAt(s.pointerX, s.pointerY);
+    if (window && window->cursor) {
+        const int x = s.pointerX, y = s.pointerY;
+        callPlugin(window->owner, "a window cursor callback",
+                   [&] { window->cursor(window, x, y, window->refcon); });
+    }
+}
+
+void drawFrame() {
+    sendCursor();
+    GlState& g = gl();
+    const bool pixels = g.pixelsEveryFrame || g.pixelsThisFrame;
+    g.pixelsThisFrame = false;
+    g.pixelsDrawn = false;
+    const std::vector<Window*> order = drawOrder();
+    // A frame with nothing to draw costs nothing, unless its pixels are wanted.
+    if (order.empty() && !pixels) {
+        return;
+    }
+    const bool haveGl = ensureGlContext() && bindScreen();
+    if (haveGl) {
+        // Pixels cost far more than the drawing calls: they are made only when wanted, the
+        // callbacks and their OpenGL calls run either way.
+        if (pixels) {
+            glDisable(GL_RASTERIZER_DISCARD);
+            glViewport(0, 0, g.screen.width, g.screen.height);
+            glDisable(GL_SCISSOR_TEST);
+            glClearColor(skyRed, skyGreen, skyBlue, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else {
+            glEnable(GL_RASTERIZER_DISCARD);
+        }
+    }
+    for (Window* window : order) {
+        // An earlier callback may have hidden or destroyed this one.
+        if (!window->alive || !window->visible) {
+            continue;
+        }
+        if (!haveGl) {
+            callDraw(*window);
+        } else if (inSimulatorScreen(*window)) {
+            drawInSimulator(*window);
+        } else {
+            drawElsewhere(*window, pixels);
+        }
+    }
+    if (haveGl) {
+        bindScreen();
+        glFlush();
+        g.pixelsDrawn = pixels;
+    }
+}
+
+} // namespace
+
+bool ensureGlContext() {
+    GlState& g = gl();
+    if (g.failed) {
+        return false;
+    }
+    if (!g.context) {
+        g.context = OSMesaCreateContextExt(OSMESA_RGBA, 24, 8, 0, nullptr);
+        if (!g.context) {
+            g.failed = true;
+            recordError("no OpenGL: the Mesa offscreen context could not be created");
+            return false;
+        }
+    }
+    return g.current ? true : bindScreen();
+}
+
+void finishDrawing() {
+    if (gl().context && !gl().failed) {
+        glFinish();
+    }
+}
+
+const std::vector<std::uint8_t>& screenPixels() {
+    return gl().screen.pixels;
+}
+
+void drawWindowNow(XPLMWindowID id) {
+    Window* window = liveWindow(id, "drawWindowNow");
+    if (!window || !ensureGlContext() || !bindScreen()) {
+        return;
+    }
+    glEnable(GL_RASTERIZER_DISCARD);
+    gl().pixelsDrawn = false;
+    if (inSimulatorScreen(*window)) {
+        drawInSimulator(*window);
+    } else {
+        drawElsewhere(*window, false);
+    }
+    bindScreen();
+}
+
+bool screenPixelsDrawn() {
+    return gl().pixelsDrawn;
+}
+
+void drawPixelsThisFrame() {
+    gl().pixelsThisFrame = true;
+}
+
+void setPixelsEveryFrame(bool on) {
+    gl().pixelsEveryFrame = on;
+}
+
+void installGraphics() {
+    addFrameHook(FramePhase::Draw, drawFrame);
+    addResetHook([] {
+        gl().pixelsEveryFrame = false;
+        gl().pixelsThisFrame = false;
+        gl().pixelsDrawn = false;
+    });
+}
+
+} // namespace simhost
+
+using namespace simhost;
+
+XPLM_API void XPLMSetGraphicsState(int inEnableFog, int inNumberTexUnits, int inEnableLighting,
+                                   int inEnableAlphaTesting, int inEnableAlphaBlending,
+                                   int inEnableDepthTesting, int inEnableDepthWriting) {
+    if (!onMainThread("XPLMSetGraphicsState") || !ensureGlContext()) {
+        return;
+    }
+    auto enable = [](GLenum what, int on) { on ? glEnable(what) : glDisable(what); };
+    enable(GL_FOG, inEnableFog);
+    for (int unit = 0; unit < 4; ++unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        enable(GL_TEXTURE_2D, unit < inNumberTexUnits);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    enable(GL_LIGHTING, inEnableLighting);
+    enable(GL_ALPHA_TEST, inEnableAlphaTesting);
+    glAlphaFunc(GL_GREATER, 0.0f);
+    enable(GL_BLEND, inEnableAlphaBlending);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    enable(GL_DEPTH_TEST, inEnableDepthTesting);
+    glDepthMask(inEnableDepthWriting ? GL_TRUE : GL_FALSE);
+}
+
+XPLM_API void XPLMBindTexture2d(int inTextureNum, int inTextureUnit) {
+    if (!onMainThread("XPLMBindTexture2d") || !ensureGlContext()) {
+        return;
+    }
+    if (inTextureUnit < 0 || inTextureUnit > 7) {
+        recordError("XPLMBindTexture2d was called with texture unit " +
+                    std::to_string(inTextureUnit));
+        return;
+    }
+    glActiveTexture(GL_TEXTURE0 + inTextureUnit);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(inTextureNum));
+    glActiveTexture(GL_TEXTURE0);
+}
+
+XPLM_API void XPLMGenerateTextureNumbers(int* outTextureIDs, int inCount) {
+    if (!onMainThread("XPLMGenerateTextureNumbers") || !outTextureIDs || inCount <= 0 ||
+        !ensureGlContext()) {
+        return;
+    }
+    glGenTextures(inCount, reinterpret_cast<GLuint*>(outTextureIDs));
+}
