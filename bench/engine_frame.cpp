@@ -135,16 +135,20 @@ void BareDatarefTraffic(benchmark::State& state) {
 }
 BENCHMARK(BareDatarefTraffic)->Iterations(measuredFrames)->Unit(benchmark::kMicrosecond);
 
+} // namespace
+
 // The host's own frame with no plug-in work, for reference.
-__attribute__((noinline)) void oneEmptyFrame() {
+__attribute__((noinline)) void benchOneEmptyHostFrame() {
     simhost::runFrame();
 }
+
+namespace {
 
 void EmptyHostFrame(benchmark::State& state) {
     simhost::reset();
     simhost::runSeconds(25.0);
     for (auto _ : state) {
-        oneEmptyFrame();
+        benchOneEmptyHostFrame();
     }
 }
 BENCHMARK(EmptyHostFrame)->Iterations(measuredFrames)->Unit(benchmark::kMicrosecond);
