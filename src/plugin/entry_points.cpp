@@ -1,0 +1,125 @@
+// The five entry points the simulator calls.
+
+#include "XPLMDefs.h"
+#include "XPLMPlugin.h"
+#include "XPLMUtilities.h"
+#include "core/core.h"
+#include "engine/engine.h"
+#include "engine/full_reset.h"
+#include "plugin/callback_guard.h"
+#include "plugin/commands.h"
+#include "plugin/flight_loops.h"
+#include "plugin/plugin_state.h"
+#include "plugin/plugins_menu.h"
+#include "plugin/request_dispatcher.h"
+#include "plugin/start_up.h"
+#include "plugin/window_actions.h"
+#include "settings/settings.h"
+#include "ui/host/window_host.h"
+#include "weather/store/weather_store.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// The simulator's name, signature and description buffers hold 256 bytes.
+constexpr std::size_t identityBufferSize = 256;
+
+void fillIdentity(char* out, const char* text) {
+    if (out) {
+        std::snprintf(out, identityBufferSize, "%s", text);
+    }
+}
+
+void identifyAndRegister(char* outName, char* outSignature, char* outDescription) {
+    CLM_TRACE("CLM0001S");
+    XPLMDebugString((std::string(pluginName) + "\n").c_str());
+    CLM_TRACE("CLM0209S");
+    CLM_TRACE("CLM0209E");
+    CLM_TRACE("CLM0210S");
+    fillIdentity(outName, pluginName);
+    fillIdentity(outSignature, pluginSignature);
+    fillIdentity(outDescription, pluginDescription);
+    CLM_TRACE("CLM0210E");
+    CLM_TRACE("CLM0211S");
+    XPLMEnableFeature("XPLM_USE_NATIVE_PATHS", 1);
+    createPluginsMenu();
+    CLM_TRACE("CLM0211E");
+    CLM_RESET_MODES();
+    CLM_TRACE("CLM0212S");
+    registerTimerDataref();
+    createCommands();
+    CLM_TRACE("CLM0212E");
+    registerStartTimeLoops();
+    CLM_TRACE("CLM0001E");
+}
+
+} // namespace
+
+PLUGIN_API int XPluginStart(char* outName, char* outSignature, char* outDescription) {
+    // The settings files come first; whatever they meet, the plug-in still starts.
+    guardCallback("XPluginStart (settings)", [] { prepareSettingsAtStart(); });
+    guardCallback("XPluginStart",
+                  [&] { identifyAndRegister(outName, outSignature, outDescription); });
+    return 1;
+}
+
+PLUGIN_API int XPluginEnable(void) {
+    guardCallback("XPluginEnable", [] {
+        CLM_TRACE("CLM0005S");
+        CLM_RESET_MODES();
+        pluginState.turnedOff = 0;
+        registerEnableTimeLoops();
+        // The main loop creates the window, not this.
+        createFontAtlas();
+        CLM_TRACE("CLM0005E");
+    });
+    return 1;
+}
+
+PLUGIN_API void XPluginDisable(void) {
+    guardCallback("XPluginDisable", [] {
+        CLM_TRACE("CLM0006S");
+        CLM_RESET_MODES();
+        saveSettingsFile();
+        destroyWindowsAndAtlas();
+        unregisterEnableTimeLoops();
+        resetAll();
+        pluginState.turnedOff = 1;
+        // No background task outlives the disable.
+        finishAutosave();
+        waitForClearLiveWeatherMapsTask();
+        CLM_TRACE("CLM0006E");
+    });
+}
+
+PLUGIN_API void XPluginStop(void) {
+    guardCallback("XPluginStop", [] {
+        CLM_TRACE("CLM0007S");
+        CLM_RESET_MODES();
+        saveSettingsFile();
+        unregisterStartTimeLoops();
+        // Nothing the simulator could call may point into the library once it is unloaded.
+        removeCommandHandlers();
+        destroyPluginsMenu();
+        unregisterOwnDatarefs();
+        finishAutosave();
+        waitForClearLiveWeatherMapsTask();
+        CLM_TRACE("CLM0007E");
+    });
+}
+
+PLUGIN_API void XPluginReceiveMessage(XPLMPluginID, int message, void*) {
+    guardCallback("XPluginReceiveMessage", [&] {
+        CLM_TRACE("CLM0011S");
+        if (message == XPLM_MSG_ENTERED_VR) {
+            pluginState.inVr = 1;
+            moveWindowsIntoVr();
+        } else if (message == XPLM_MSG_EXITING_VR) {
+            pluginState.inVr = 0;
+            moveWindowsOutOfVr();
+        }
+        CLM_TRACE("CLM0011E");
+    });
+}

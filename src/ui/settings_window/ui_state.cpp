@@ -1,0 +1,3 @@
+#include "ui/settings_window/ui_state.h"
+
+UiState uiState;

@@ -1,0 +1,47 @@
+#include "weather/live/live_weather.h"
+
+#include "XPLMUtilities.h"
+#include "core/core.h"
+#include "engine/engine.h"
+#include "plugin/plugin_state.h"
+
+namespace {
+
+float flightTimeSeconds() {
+    float seconds = 0.0f;
+    readDataref(datarefHandle(DatarefId::total_flight_time_sec), seconds);
+    return seconds;
+}
+
+} // namespace
+
+void updateLiveWeather(std::int32_t&) {
+    CLM_TRACE("CLM0193S");
+    CLM_TRACE("CLM0193E");
+}
+
+float regenWeatherFlightLoop(float, float, int, void*) {
+    if (weatherRegenRequest) {
+        CLM_TRACE("CLM0115S");
+        if (XPLMCommandRef regen = XPLMFindCommand("sim/operation/regen_weather")) {
+            XPLMCommandOnce(regen);
+        }
+        weatherRegenRequest = 0;
+        CLM_TRACE("CLM0115E");
+    }
+    return -1.0f;
+}
+
+float nearestAirportFlightLoop(float, float, int, void*) {
+    if (flightTimeSeconds() <= 3.0f) {
+        return -1.0f;
+    }
+    return 10.0f;
+}
+
+float cloudWatchFlightLoop(float, float, int, void*) {
+    if (flightTimeSeconds() <= 14.0f) {
+        return -1.0f;
+    }
+    return 20.0f;
+}
