@@ -1,4 +1,4 @@
-#include "plugin/flight.h"
+#include "support/flight.h"
 
 #include "support/temp_sim_root.h"
 #include "support/test_paths.h"
