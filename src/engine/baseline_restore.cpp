@@ -14,12 +14,14 @@ void restoreBaselineValues() {
             continue;
         }
         const XPLMDataRef handle = datarefHandle(id);
-        if (id == DatarefId::lights_kill_dynamic_spill) {
-            writeDataref(handle, 0.0f);
-        } else if (managedDatarefs[index].length == 0) {
-            writeDataref(handle, *baseline);
-        } else {
+        if (managedDatarefs[index].length != 0) {
             writeDatarefArray(handle, baseline, managedDatarefs[index].length);
+            continue;
         }
+        // What is written is what the appliers continue from (the values they do not reseed).
+        float& current = workingValues(id).current;
+        current = id == DatarefId::lights_kill_dynamic_spill ? 0.0f : *baseline;
+        writeDataref(handle, current);
     }
+    fogClipScaleCurrent = baselineSnapshot.terrain_fog_clip_scale;
 }

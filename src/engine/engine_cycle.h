@@ -33,5 +33,7 @@ void runEngineCycle();
 void resetEngineCycleState();
 
 // For the full reset: writes every baseline value back at once (arrays whole,
-// kill_dynamic_spill as 0); nothing while no baseline has been read.
+// kill_dynamic_spill as 0) and makes them the appliers' current values, so that what the
+// appliers do not reseed from the simulator continues from there; nothing while no baseline has
+// been read.
 void restoreBaselineValues();

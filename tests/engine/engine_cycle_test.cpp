@@ -277,6 +277,11 @@ TEST_F(EngineCycle, TheBaselineWriteBackRestoresEveryManagedValueAndClearsDynami
         }
     }
 
+    // The appliers continue from what was written, not from before the write-back.
+    EXPECT_EQ(workingValues(DatarefId::photometric_ev100_min).current,
+              baselineSnapshot.photometric_ev100_min);
+    EXPECT_EQ(workingValues(DatarefId::water_gloss).current, baselineSnapshot.water_gloss);
+
     // No baseline yet: nothing at all.
     baselineTaken = 0;
     simhost::clearCounters();
