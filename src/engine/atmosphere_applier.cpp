@@ -207,8 +207,6 @@ constexpr auto atmosphereIds = allAtmosphereIds();
 // What the section's restore writes: the three groups and the exposure pair.
 constexpr std::array<DatarefId, 2> exposureIds{DatarefId::photometric_ev100_max,
                                                DatarefId::photometric_ev100_min};
-constexpr std::array<DatarefId, 3> ozoneIds{DatarefId::atmo_ozone_b, DatarefId::atmo_ozone_g,
-                                            DatarefId::atmo_ozone_r};
 
 static_assert(scatteringIds.size() == 58 && visibilityIds.size() == 12 && aerosolIds.size() == 1,
               "the atmosphere writes 58 scattering, 12 visibility and 1 aerosol control");
@@ -329,6 +327,16 @@ AtmosphereFrame atmosphereFrame() {
     return f;
 }
 
+// One step of the three ozone colours toward a colour, blue first; true when the simulator held
+// that colour already at the start of the frame.
+bool stepOzoneColors(const OzoneColor& color) {
+    stepAndWriteControl(DatarefId::atmo_ozone_b, color.b);
+    stepAndWriteControl(DatarefId::atmo_ozone_g, color.g);
+    stepAndWriteControl(DatarefId::atmo_ozone_r, color.r);
+    return liveSnapshot.atmo_ozone_b == color.b && liveSnapshot.atmo_ozone_g == color.g &&
+           liveSnapshot.atmo_ozone_r == color.r;
+}
+
 // The ozone colours glide to the chosen preset while asked to, and back to the simulator's own
 // colour when switched off.
 void runOzoneColors() {
@@ -338,15 +346,7 @@ void runOzoneColors() {
         if (s.selectedOzoneColor >= 1 && s.selectedOzoneColor <= ozoneColorPresetCount) {
             lastOzoneColor = ozoneColorPresets[s.selectedOzoneColor - 1];
         }
-        if (manualPendingFlags.ozoneColors == 0) {
-            return;
-        }
-        stepAndWriteControl(DatarefId::atmo_ozone_b, lastOzoneColor.b);
-        stepAndWriteControl(DatarefId::atmo_ozone_g, lastOzoneColor.g);
-        stepAndWriteControl(DatarefId::atmo_ozone_r, lastOzoneColor.r);
-        if (liveSnapshot.atmo_ozone_b == lastOzoneColor.b &&
-            liveSnapshot.atmo_ozone_g == lastOzoneColor.g &&
-            liveSnapshot.atmo_ozone_r == lastOzoneColor.r) {
+        if (manualPendingFlags.ozoneColors != 0 && stepOzoneColors(lastOzoneColor)) {
             manualPendingFlags.ozoneColors = 0;
         }
         return;
@@ -356,12 +356,7 @@ void runOzoneColors() {
     }
     lastOzoneColor = {baselineSnapshot.atmo_ozone_r, baselineSnapshot.atmo_ozone_g,
                       baselineSnapshot.atmo_ozone_b};
-    stepAndWriteControl(DatarefId::atmo_ozone_b, lastOzoneColor.b);
-    stepAndWriteControl(DatarefId::atmo_ozone_g, lastOzoneColor.g);
-    stepAndWriteControl(DatarefId::atmo_ozone_r, lastOzoneColor.r);
-    if (liveSnapshot.atmo_ozone_b == lastOzoneColor.b &&
-        liveSnapshot.atmo_ozone_g == lastOzoneColor.g &&
-        liveSnapshot.atmo_ozone_r == lastOzoneColor.r) {
+    if (stepOzoneColors(lastOzoneColor)) {
         featureRestoredFlags.ozoneColors = 1;
     }
 }
