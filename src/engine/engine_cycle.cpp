@@ -1,38 +1,129 @@
 #include "engine/engine_cycle.h"
 
-#include "core/core.h"
-#include "engine/engine.h"
+#include "core/trace.h"
+#include "engine/snapshots.h"
 #include "plugin/plugin_state.h"
 #include "settings/settings.h"
 #include "weather/live/live_weather.h"
 
+#include <cstddef>
+#include <iterator>
+
 EngineCycleState engineCycleState;
-float fogClipScaleCurrent = 1.0f;
-std::uint8_t fogClipWritten = 0;
+
+namespace {
+
+// 1 once the lights section has run switched on since load or the last full reset: only then
+// has it anything of its own to give back.
+std::uint8_t lightsAppliedSinceReset = 0;
+
+using SectionApplier = void (*)(std::int32_t&, std::uint8_t&);
+
+struct EngineSection {
+    std::int32_t SettingsValues::*sectionSwitch;
+    std::uint8_t SectionRestoredFlags::*restored;
+    SectionApplier apply;
+};
+
+// The sections in calling order.
+constexpr EngineSection engineSections[] = {
+    {&SettingsValues::AtmosphereSwitch, &SectionRestoredFlags::atmosphere, applyAtmosphere},
+    {&SettingsValues::CloudsSwitch, &SectionRestoredFlags::clouds, applyClouds},
+    {&SettingsValues::WaterSwitch, &SectionRestoredFlags::water, applyWater},
+    {&SettingsValues::LightsSwitch, &SectionRestoredFlags::lights, applyLights},
+    {&SettingsValues::ShadowSwitch, &SectionRestoredFlags::shadows, applyShadows},
+};
+
+constexpr int metarRefreshChoiceCount = static_cast<int>(std::size(metarRefreshIntervals));
+
+void raiseWarmUpRequests(float flightTime, float countdown) {
+    bool regenPending = weatherRegenRequest != 0;
+    if (flightTime > warmUpDelay && countdown > warmUpDelay && !engineCycleState.regenIssued) {
+        weatherRegenRequest = 1;
+        engineCycleState.regenIssued = 1;
+        regenPending = true;
+    }
+    // The nudge waits until no regeneration is pending.
+    if (flightTime > 2.0f * warmUpDelay && countdown > 2.0f * warmUpDelay &&
+        !engineCycleState.nudgeIssued && !regenPending) {
+        timeNudgeRequest = 1;
+        engineCycleState.nudgeIssued = 1;
+    }
+}
+
+void runSections() {
+    // The lights only run on the plug-in's own lights texture. Without it they have never
+    // changed a control since load or the last reset, so there is nothing to write back and no
+    // lights control is touched.
+    if (!settingsValues.lightsFileInstalled) {
+        settingsValues.LightsSwitch = 0;
+        if (!lightsAppliedSinceReset) {
+            sectionRestoredFlags.lights = 1;
+        }
+    } else if (settingsValues.LightsSwitch == 1) {
+        lightsAppliedSinceReset = 1;
+    }
+    for (const EngineSection& section : engineSections) {
+        section.apply(settingsValues.*section.sectionSwitch,
+                      sectionRestoredFlags.*section.restored);
+    }
+}
+
+void mapMetarRefreshInterval() {
+    const int choice = settingsValues.weatherSearchTimeUpdateItems_Current;
+    if (choice >= 0 && choice < metarRefreshChoiceCount) {
+        stationRefresh.metarRefreshInterval = metarRefreshIntervals[choice];
+    } else if (!(stationRefresh.metarRefreshInterval > 0.0f)) {
+        // Never a 0 interval: the lookups would start again on every frame.
+        stationRefresh.metarRefreshInterval = metarRefreshIntervals[0];
+    }
+}
+
+void runLiveWeather() {
+    SettingsValues& s = settingsValues;
+    updateLiveWeather(s.LiveWeatherSwitch);
+    if (s.LiveWeatherSwitch == 1) {
+        s.onControlEnhanceWeather = 0;
+        s.onControlForceCloudsTypesLW0 = 0;
+    } else {
+        updateCloudLayers(s.onControlEnhanceWeather);
+        if (!s.onControlEnhanceWeather) {
+            s.onControlForceCloudsTypesLW0 = 0;
+        }
+    }
+    if (anyStationMetarPresent()) {
+        scheduleStationMetars();
+    }
+}
+
+void runReadyCycle() {
+    const float flightTime = liveSnapshot.total_flight_time_sec;
+    const float countdown = pluginState.startupCountdown;
+    raiseWarmUpRequests(flightTime, countdown);
+    if (!engineCycleState.settingsLoaded) {
+        loadSettingsFile();
+        engineCycleState.settingsLoaded = 1;
+    }
+    runSections();
+    mapMetarRefreshInterval();
+    if (flightTime > warmUpDelay && countdown > warmUpDelay) {
+        runLiveWeather();
+    }
+}
+
+} // namespace
 
 void runEngineCycle() {
     CLM_TRACE("CLM0083S");
     if (!pluginState.turnedOff && pluginState.pluginReady) {
-        const float flightTime = liveSnapshot.total_flight_time_sec;
-        const float countdown = pluginState.startupCountdown;
-        bool regenPending = weatherRegenRequest != 0;
-        if (flightTime > warmUpDelay && countdown > warmUpDelay && !engineCycleState.regenIssued) {
-            weatherRegenRequest = 1;
-            engineCycleState.regenIssued = 1;
-            regenPending = true;
-        }
-        if (flightTime > 2.0f * warmUpDelay && countdown > 2.0f * warmUpDelay &&
-            !engineCycleState.nudgeIssued && !regenPending) {
-            timeNudgeRequest = 1;
-            engineCycleState.nudgeIssued = 1;
-        }
-        if (!engineCycleState.settingsLoaded) {
-            loadSettingsFile();
-            engineCycleState.settingsLoaded = 1;
-        }
-        if (flightTime > warmUpDelay && countdown > warmUpDelay) {
-            updateLiveWeather(settingsValues.LiveWeatherSwitch);
-        }
+        runReadyCycle();
     }
     CLM_TRACE("CLM0083E");
+}
+
+void resetEngineCycleState() {
+    engineCycleState = EngineCycleState{};
+    lightsAppliedSinceReset = 0;
+    resetSectionContractFlags();
+    fogClipWritten = 0;
 }

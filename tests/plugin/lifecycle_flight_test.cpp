@@ -1,7 +1,7 @@
 // The real plug-in flown in the simulated simulator: what the simulator sees of its start, its
 // loops, commands and menu, its warm-up, its lifecycle requests and its stop.
 
-#include "plugin/flight.h"
+#include "support/flight.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,10 @@
 #pragma once
-// Live weather control, as far as it stands so far: the weather regeneration the warm-up asks
-// for, the controller's per-cycle entry and the two flight loops the lifecycle registers.
+// Live weather control, as far as it stands so far: the controller's per-cycle entry, the
+// enhancer of the simulator's own clouds, the airport lookups' refresh, the weather regeneration
+// the warm-up asks for and the two flight loops the lifecycle registers.
+
+#include "weather/live/cloud_enhancer.h"
+#include "weather/live/station_metars.h"
 
 #include <cstdint>
 

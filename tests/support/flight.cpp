@@ -1,10 +1,11 @@
-#include "plugin/flight.h"
+#include "support/flight.h"
 
 #include "support/temp_sim_root.h"
 #include "support/test_paths.h"
 
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <stdexcept>
 #include <unistd.h>
@@ -67,6 +68,12 @@ Flight::Flight(const nlohmann::json& scenario, double seconds,
 
     const std::string reportText = readTextFile(dir_ / "report.json");
     report_ = reportText.empty() ? nlohmann::json::object() : nlohmann::json::parse(reportText);
+    if (exitCode_ != 0) {
+        // The folder goes with the test: show what the host said while it is still there.
+        std::cerr << "simhost exited with " << exitCode_ << ":\n"
+                  << readTextFile(dir_ / "simhost.out") << "report errors: "
+                  << report_.value("errors", nlohmann::json::array()).dump() << "\n";
+    }
 
     std::ifstream csv(dir_ / "trace.csv");
     std::string line;

@@ -1,0 +1,27 @@
+#include "engine/dataref_access.h"
+#include "engine/dataref_handles.h"
+#include "engine/engine_cycle.h"
+#include "engine/snapshots.h"
+
+void restoreBaselineValues() {
+    if (!baselineTaken) {
+        return;
+    }
+    for (std::size_t index = 0; index < managedDatarefCount; ++index) {
+        const auto id = static_cast<DatarefId>(index);
+        float* baseline = baselineValues(id);
+        if (baseline == nullptr) {
+            continue;
+        }
+        const XPLMDataRef handle = datarefHandle(id);
+        if (managedDatarefs[index].length != 0) {
+            writeDatarefArray(handle, baseline, managedDatarefs[index].length);
+            continue;
+        }
+        // What is written is what the appliers continue from (the values they do not reseed).
+        float& current = workingValues(id).current;
+        current = id == DatarefId::lights_kill_dynamic_spill ? 0.0f : *baseline;
+        writeDataref(handle, current);
+    }
+    fogClipScaleCurrent = baselineSnapshot.terrain_fog_clip_scale;
+}

@@ -1,0 +1,109 @@
+#include "engine/section_contract.h"
+
+#include "core/smoothing.h"
+#include "engine/dataref_access.h"
+#include "engine/dataref_handles.h"
+#include "engine/snapshots.h"
+
+#include <cmath>
+
+SectionRestoredFlags sectionRestoredFlags;
+FeatureRestoredFlags featureRestoredFlags;
+ManualPendingFlags manualPendingFlags;
+ApplyWorkingSet applyWorkingSet;
+
+float liveControlValue(DatarefId id) {
+    return *liveValues(id);
+}
+
+float baselineControlValue(DatarefId id) {
+    const float* baseline = baselineValues(id);
+    return baseline != nullptr ? *baseline : 1.0f;
+}
+
+void seedControls(ControlList ids) {
+    for (DatarefId id : ids) {
+        workingValues(id).current = liveControlValue(id);
+    }
+}
+
+void stepControl(DatarefId id, float target) {
+    if (std::isfinite(target)) {
+        stepToward(workingValues(id).current, target);
+    }
+}
+
+void writeControl(DatarefId id) {
+    writeDataref(datarefHandle(id), workingValues(id).current);
+}
+
+void stepAndWriteControl(DatarefId id, float target) {
+    stepControl(id, target);
+    writeControl(id);
+}
+
+void restoreControls(ControlList ids) {
+    for (DatarefId id : ids) {
+        workingValues(id).current = baselineControlValue(id);
+        writeControl(id);
+    }
+}
+
+namespace {
+
+// A target without a finite value is held, not chased, so it counts as reached.
+bool settledAt(float live, float target) {
+    return live == target || !std::isfinite(target);
+}
+
+bool groupSettled(const ControlGroup& group) {
+    for (DatarefId id : group.manualOrder) {
+        const ControlWorkingValues& values = workingValues(id);
+        const float target = group.settledTest == ManualSettledTest::LiveEqualsManualTarget
+                                 ? values.manualTarget
+                                 : values.current;
+        if (!settledAt(liveControlValue(id), target)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void runControlGroup(const ControlGroup& group, bool automatic, std::uint8_t& featureRestored,
+                     std::uint8_t& pending) {
+    if (automatic) {
+        featureRestored = 0;
+        for (DatarefId id : group.automaticOrder) {
+            stepAndWriteControl(id, workingValues(id).autoTarget);
+        }
+        return;
+    }
+    if (featureRestored == 0) {
+        restoreControls(group.restoreOrder);
+        featureRestored = 1;
+    }
+    if (pending == 0) {
+        return;
+    }
+    for (DatarefId id : group.manualOrder) {
+        stepAndWriteControl(id, workingValues(id).manualTarget);
+    }
+    if (groupSettled(group)) {
+        pending = 0;
+    }
+}
+
+void restoreFeatureOnce(ControlList ids, std::uint8_t& featureRestored) {
+    if (featureRestored == 0) {
+        restoreControls(ids);
+        featureRestored = 1;
+    }
+}
+
+void resetSectionContractFlags() {
+    sectionRestoredFlags = SectionRestoredFlags{};
+    manualPendingFlags.ozoneColors = 0;
+    manualPendingFlags.waterMode = 0;
+}
