@@ -239,7 +239,8 @@ TEST(LifecycleFlight, PushbackPlannerWritesTheFogClipScaleOnlyWhenItHasATrueValu
                    })}};
     Flight flight(scenario, 7, {fogClip});
     expectCleanRun(flight);
-    EXPECT_EQ(flight.report()["datarefs"][fogClip]["writes"], 1);
+    // The planner's write, and the disable's reset writing the simulator's value back at the end.
+    EXPECT_EQ(flight.report()["datarefs"][fogClip]["writes"], 2);
     EXPECT_EQ(flight.tracedAt(fogClip, 4.5), 7);
     EXPECT_NE(flight.tracedAt(fogClip, 5.5), 7);
     EXPECT_EQ(flight.tracedAt(fogClip, 6.5), flight.tracedAt(fogClip, 5.5));
@@ -249,7 +250,8 @@ TEST(LifecycleFlight, StartsWithoutThePushbackPlanner) {
     Flight flight(
         json{{"events",
               json::array({json{{"at", 1}, {"command", "BetterPushback/start_planner"}}})}},
-        3);
+        // Ends before the baseline is read, so that the disable's reset writes nothing either.
+        1.5);
     EXPECT_EQ(flight.report()["plugin"]["name"], "Cirelumo 1.1.8-p3");
     EXPECT_EQ(flight.report()["datarefs"]
                   .value("sim/private/controls/terrain/fog_clip_scale", json::object())
@@ -320,6 +322,8 @@ TEST(LifecycleFlight, WindowCommandsMenuAndVrActOnTheWindowsThatExist) {
     events.push_back({{"at", 9}, {"command", "Cirelumo/turn_off_cirelumo"}});
     events.push_back({{"at", 9.5}, {"command", "Cirelumo/open_interface"}});
     EXPECT_EQ(flyUntil(10, events)->report()["windows"].size(), made);
+    // The screen watcher's first pass after the turn-off's reset sees a visible window: it
+    // rebuilds it once.
     events.push_back({{"at", 10}, {"menu", {"Plugins", "Cirelumo", "Settings"}}});
-    EXPECT_EQ(flyUntil(10.5, events)->report()["windows"].size(), made + 1);
+    EXPECT_EQ(flyUntil(10.5, events)->report()["windows"].size(), made + 2);
 }
