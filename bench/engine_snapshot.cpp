@@ -5,34 +5,11 @@
 
 #include "engine/engine.h"
 #include "simhost.h"
+#include "support/allocation_counter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<std::size_t> allocations{0};
-} // namespace
-
-// GCC pairs the malloc inside this new with the free inside delete and warns; they do match.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size))
-        return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -92,12 +69,13 @@ namespace {
 void LiveSnapshot210Reads(benchmark::State& state) {
     prepareWorld();
     benchOneLiveSnapshot();
-    const std::size_t before = allocations.load();
+    const std::size_t before = allocationsOnAllThreads.load();
     for (auto _ : state) {
         benchOneLiveSnapshot();
     }
-    state.counters["allocations_per_frame"] = benchmark::Counter(
-        static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
+    state.counters["allocations_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocationsOnAllThreads.load() - before),
+                           benchmark::Counter::kAvgIterations);
     benchmark::DoNotOptimize(liveSnapshot);
 }
 BENCHMARK(LiveSnapshot210Reads);
@@ -114,12 +92,13 @@ BENCHMARK(Bare210HostReads);
 void SimValuesDumpText(benchmark::State& state) {
     prepareWorld();
     buildSimValuesDump();
-    const std::size_t before = allocations.load();
+    const std::size_t before = allocationsOnAllThreads.load();
     for (auto _ : state) {
         benchmark::DoNotOptimize(buildSimValuesDump().data());
     }
-    state.counters["allocations_per_frame"] = benchmark::Counter(
-        static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
+    state.counters["allocations_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocationsOnAllThreads.load() - before),
+                           benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(SimValuesDumpText);
 

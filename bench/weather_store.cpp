@@ -2,34 +2,12 @@
 // the weather applier and the settings window read them, against the alternatives.
 
 #include "weather/store/weather_store.h"
+#include "support/allocation_counter.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <array>
 #include <string>
-
-namespace {
-std::atomic<std::size_t> allocations{0};
-} // namespace
-
-// GCC pairs the malloc inside this new with the free inside delete and warns; they do match.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size))
-        return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -59,8 +37,9 @@ void publishDecodedArea(float serial) {
 }
 
 void reportAllocations(benchmark::State& state, std::size_t before) {
-    state.counters["allocs/frame"] = benchmark::Counter(
-        static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(allocationsOnAllThreads.load() - before),
+                           benchmark::Counter::kAvgIterations);
     state.counters["entries/s"] = benchmark::Counter(
         static_cast<double>(state.iterations() * liveWeatherKeyCount), benchmark::Counter::kIsRate);
 }
@@ -69,7 +48,7 @@ void reportAllocations(benchmark::State& state, std::size_t before) {
 void BM_ReadLiveFrameThroughHandles(benchmark::State& state) {
     publishDecodedArea(1.0f);
     const auto handles = liveHandles();
-    const std::size_t before = allocations.load();
+    const std::size_t before = allocationsOnAllThreads.load();
     for (auto _ : state) {
         float sum = 0.0f;
         std::size_t characters = 0;
@@ -90,7 +69,7 @@ void BM_ReadLiveFrameAfterOneWrite(benchmark::State& state) {
     publishDecodedArea(1.0f);
     const auto handles = liveHandles();
     const WeatherHandle distance = liveWeatherHandle("STATIONDISTANCE");
-    const std::size_t before = allocations.load();
+    const std::size_t before = allocationsOnAllThreads.load();
     float nm = 0.0f;
     for (auto _ : state) {
         writeWeather(distance, "12.3 NM / 22.8 KM from here", nm += 1.0f);
@@ -107,7 +86,7 @@ BENCHMARK(BM_ReadLiveFrameAfterOneWrite);
 void BM_PublishAreaThenReadLiveFrame(benchmark::State& state) {
     const auto handles = liveHandles();
     publishDecodedArea(0.0f);
-    const std::size_t before = allocations.load();
+    const std::size_t before = allocationsOnAllThreads.load();
     float serial = 0.0f;
     for (auto _ : state) {
         publishDecodedArea(serial += 1.0f);
@@ -127,7 +106,7 @@ void BM_CopyLiveFrameUnderTheLock(benchmark::State& state) {
     std::array<WeatherValue, liveWeatherKeyCount> buffers{};
     for (std::size_t i = 0; i < handles.size(); ++i)
         copyWeather(handles[i], buffers[i]);
-    const std::size_t before = allocations.load();
+    const std::size_t before = allocationsOnAllThreads.load();
     for (auto _ : state) {
         float sum = 0.0f;
         for (std::size_t i = 0; i < handles.size(); ++i) {
@@ -143,7 +122,7 @@ BENCHMARK(BM_CopyLiveFrameUnderTheLock);
 // What handles save: every read looks its key up (hashes it) first.
 void BM_ReadLiveFrameByKey(benchmark::State& state) {
     publishDecodedArea(1.0f);
-    const std::size_t before = allocations.load();
+    const std::size_t before = allocationsOnAllThreads.load();
     for (auto _ : state) {
         float sum = 0.0f;
         for (const std::string_view key : liveWeatherKeys)
@@ -159,7 +138,7 @@ void BM_LocalWeatherPassByKey(benchmark::State& state) {
     std::array<std::string, localWeatherKeyCount> texts;
     for (std::size_t i = 0; i < texts.size(); ++i)
         texts[i] = "1013.2 hPa / 29.92 inHg #" + std::to_string(i);
-    const std::size_t before = allocations.load();
+    const std::size_t before = allocationsOnAllThreads.load();
     for (auto _ : state) {
         for (std::size_t i = 1; i < localWeatherKeyCount; ++i)
             writeWeather(localWeatherTable, localWeatherKeys[i], texts[i], static_cast<float>(i));

@@ -1,33 +1,10 @@
 // Counts the heap allocations made on the test's own thread, to hold the per-frame read path of
 // the window and the applier to none.
 
+#include "support/allocation_counter.h"
 #include "weather/store/weather_store.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <new>
-
-namespace {
-thread_local std::size_t allocationsOnThisThread = 0;
-} // namespace
-
-// GCC pairs the malloc inside this new with the free inside delete and warns; they do match.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++allocationsOnThisThread;
-    if (void* memory = std::malloc(size == 0 ? 1 : size))
-        return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
