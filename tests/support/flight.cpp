@@ -1,46 +1,16 @@
 #include "support/flight.h"
 
+#include "support/simhost_run.h"
 #include "support/temp_sim_root.h"
 #include "support/test_paths.h"
 
-#include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <sstream>
-#include <stdexcept>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
-namespace {
-
-fs::path makeTempDir() {
-    std::string pattern = (fs::temp_directory_path() / "cirelumo-flight-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        throw std::runtime_error("no temporary folder");
-    }
-    return pattern;
-}
-
-std::string shellQuoted(const fs::path& path) {
-    return "'" + path.string() + "'";
-}
-
-std::vector<std::string> splitCsv(const std::string& line) {
-    std::vector<std::string> cells;
-    std::stringstream in(line);
-    std::string cell;
-    while (std::getline(in, cell, ',')) {
-        cells.push_back(cell);
-    }
-    return cells;
-}
-
-} // namespace
-
 Flight::Flight(const nlohmann::json& scenario, double seconds,
                const std::vector<std::string>& traced, const std::string& settingsJson)
-    : dir_(makeTempDir()), root_(dir_ / "root") {
+    : dir_(makeTempFolder("cirelumo-flight")), root_(dir_ / "root") {
     const fs::path pluginFolder = root_ / "Resources/plugins/Cirelumo";
     fs::create_directories(pluginFolder / "lin_x64");
     const fs::path plugin = pluginFolder / "lin_x64/Cirelumo.xpl";
@@ -50,45 +20,25 @@ Flight::Flight(const nlohmann::json& scenario, double seconds,
     }
     writeTextFile(dir_ / "scenario.json", scenario.dump());
 
-    std::string command = shellQuoted(testpaths::binary("simhost/simhost")) + " --root " +
-                          shellQuoted(root_) + " --plugin " + shellQuoted(plugin) + " --seconds " +
-                          std::to_string(seconds) + " --scenario " +
-                          shellQuoted(dir_ / "scenario.json") + " --report " +
-                          shellQuoted(dir_ / "report.json");
-    if (!traced.empty()) {
-        std::string names;
-        for (const std::string& name : traced) {
-            names += (names.empty() ? "" : ",") + name;
-        }
-        command += " --trace " + names + " --trace-out " + shellQuoted(dir_ / "trace.csv");
-    }
-    command += " >" + shellQuoted(dir_ / "simhost.out") + " 2>&1";
-    const int status = std::system(command.c_str());
-    exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-
-    const std::string reportText = readTextFile(dir_ / "report.json");
-    report_ = reportText.empty() ? nlohmann::json::object() : nlohmann::json::parse(reportText);
+    SimhostRun run;
+    run.root = root_;
+    run.plugin = plugin;
+    run.seconds = seconds;
+    run.scenarioFile = dir_ / "scenario.json";
+    run.reportFile = dir_ / "report.json";
+    run.traced = traced;
+    run.traceFile = dir_ / "trace.csv";
+    run.outputFile = dir_ / "simhost.out";
+    exitCode_ = runSimhost(run);
+    report_ = readReport(run.reportFile);
     if (exitCode_ != 0) {
         // The folder goes with the test: show what the host said while it is still there.
         std::cerr << "simhost exited with " << exitCode_ << ":\n"
-                  << readTextFile(dir_ / "simhost.out") << "report errors: "
-                  << report_.value("errors", nlohmann::json::array()).dump() << "\n";
+                  << readTextFile(run.outputFile)
+                  << "report errors: " << report_.value("errors", nlohmann::json::array()).dump()
+                  << "\n";
     }
-
-    std::ifstream csv(dir_ / "trace.csv");
-    std::string line;
-    std::vector<std::string> header;
-    if (std::getline(csv, line)) {
-        header = splitCsv(line);
-    }
-    while (std::getline(csv, line)) {
-        const auto cells = splitCsv(line);
-        std::map<std::string, double> row;
-        for (std::size_t i = 0; i < cells.size() && i < header.size(); ++i) {
-            row[header[i]] = std::stod(cells[i]);
-        }
-        trace_.push_back(std::move(row));
-    }
+    trace_ = readTrace(run.traceFile);
 }
 
 Flight::~Flight() {

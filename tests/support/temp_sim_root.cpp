@@ -4,18 +4,11 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-#include <vector>
 
 namespace fs = std::filesystem;
 
-TempSimRoot::TempSimRoot(PluginFolder folder) : previous_(fs::current_path()) {
-    std::string pattern = (fs::temp_directory_path() / "cirelumo-root-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (::mkdtemp(buffer.data()) == nullptr) {
-        throw std::runtime_error("cannot create a temporary simulator root");
-    }
-    root_ = buffer.data();
+TempSimRoot::TempSimRoot(PluginFolder folder)
+    : previous_(fs::current_path()), root_(makeTempFolder("cirelumo-root")) {
     if (folder == PluginFolder::Create) {
         fs::create_directories(root_ / "Resources/plugins/Cirelumo");
     }
@@ -30,6 +23,14 @@ TempSimRoot::~TempSimRoot() {
 
 fs::path TempSimRoot::pluginFile(const std::string& name) const {
     return root_ / "Resources/plugins/Cirelumo" / name;
+}
+
+fs::path makeTempFolder(const std::string& prefix) {
+    std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("cannot create a temporary folder " + pattern);
+    }
+    return pattern;
 }
 
 std::string readTextFile(const fs::path& path) {

@@ -24,6 +24,10 @@ private:
     std::filesystem::path root_;
 };
 
+// A new, empty folder in the system's temporary folder, named "<prefix>-" and six random
+// characters. The caller removes it.
+std::filesystem::path makeTempFolder(const std::string& prefix);
+
 // Whole-file helpers for tests: readTextFile gives "" for a missing file.
 std::string readTextFile(const std::filesystem::path& path);
 void writeTextFile(const std::filesystem::path& path, const std::string& text);

@@ -1,33 +1,16 @@
 #include "simulator_install.h"
 
+#include "support/simhost_run.h"
 #include "support/temp_sim_root.h"
 #include "support/test_paths.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string shellQuoted(const fs::path& path) {
-    return "'" + path.string() + "'";
-}
-
-std::vector<std::string> splitCsv(const std::string& line) {
-    std::vector<std::string> cells;
-    std::stringstream in(line);
-    std::string cell;
-    while (std::getline(in, cell, ',')) {
-        cells.push_back(cell);
-    }
-    return cells;
-}
 
 constexpr fs::perms readOnlyFolder = fs::perms::owner_read | fs::perms::owner_exec |
                                      fs::perms::group_read | fs::perms::group_exec |
@@ -52,13 +35,8 @@ void openToEveryone(const fs::path& top, const std::vector<fs::path>& readOnly) 
 
 } // namespace
 
-SimulatorInstall::SimulatorInstall() {
-    std::string pattern = (fs::temp_directory_path() / "cirelumo-install-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        throw std::runtime_error("no temporary folder");
-    }
-    dir_ = pattern;
-    root_ = dir_ / "root";
+SimulatorInstall::SimulatorInstall()
+    : dir_(makeTempFolder("cirelumo-install")), root_(dir_ / "root") {
     const fs::path built = testpaths::pluginDir();
     fs::create_directories(pluginFolder() / "lin_x64");
     fs::copy_file(built / "lin_x64/Cirelumo.xpl", pluginFolder() / "lin_x64/Cirelumo.xpl");
@@ -89,52 +67,26 @@ fs::path SimulatorInstall::pluginFolder() const {
 SimulatorInstall::Flight SimulatorInstall::fly(const nlohmann::json& scenario, double seconds,
                                                const std::vector<std::string>& traced, User user) {
     const std::string n = std::to_string(++flights_);
-    const fs::path scenarioFile = dir_ / ("scenario" + n + ".json");
-    const fs::path reportFile = dir_ / ("report" + n + ".json");
-    const fs::path traceFile = dir_ / ("trace" + n + ".csv");
-    const fs::path outputFile = dir_ / ("output" + n + ".txt");
-    writeTextFile(scenarioFile, scenario.dump());
-
-    std::string command;
+    SimhostRun run;
+    run.root = root_;
+    run.plugin = pluginFolder() / "lin_x64/Cirelumo.xpl";
+    run.seconds = seconds;
+    run.scenarioFile = dir_ / ("scenario" + n + ".json");
+    run.reportFile = dir_ / ("report" + n + ".json");
+    run.traced = traced;
+    run.traceFile = dir_ / ("trace" + n + ".csv");
+    run.outputFile = dir_ / ("output" + n + ".txt");
+    writeTextFile(run.scenarioFile, scenario.dump());
     if (user == User::Unprivileged && geteuid() == 0) {
         openToEveryone(dir_, readOnly_);
-        command = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        run.commandPrefix = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
     }
-    command += shellQuoted(testpaths::binary("simhost/simhost")) + " --root " + shellQuoted(root_) +
-               " --plugin " + shellQuoted(pluginFolder() / "lin_x64/Cirelumo.xpl") + " --seconds " +
-               std::to_string(seconds) + " --scenario " + shellQuoted(scenarioFile) + " --report " +
-               shellQuoted(reportFile);
-    if (!traced.empty()) {
-        std::string names;
-        for (const std::string& name : traced) {
-            names += (names.empty() ? "" : ",") + name;
-        }
-        command += " --trace " + names + " --trace-out " + shellQuoted(traceFile);
-    }
-    command += " >" + shellQuoted(outputFile) + " 2>&1";
 
     Flight flight;
-    const int status = std::system(command.c_str());
-    flight.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    flight.output = readTextFile(outputFile);
-    const std::string reportText = readTextFile(reportFile);
-    flight.report =
-        reportText.empty() ? nlohmann::json::object() : nlohmann::json::parse(reportText);
-
-    std::ifstream csv(traceFile);
-    std::string line;
-    std::vector<std::string> header;
-    if (std::getline(csv, line)) {
-        header = splitCsv(line);
-    }
-    while (std::getline(csv, line)) {
-        const auto cells = splitCsv(line);
-        std::map<std::string, double> row;
-        for (std::size_t i = 0; i < cells.size() && i < header.size(); ++i) {
-            row[header[i]] = cells[i].empty() ? 0.0 : std::stod(cells[i]);
-        }
-        flight.trace.push_back(std::move(row));
-    }
+    flight.exitCode = runSimhost(run);
+    flight.output = readTextFile(run.outputFile);
+    flight.report = readReport(run.reportFile);
+    flight.trace = readTrace(run.traceFile);
     return flight;
 }
 
