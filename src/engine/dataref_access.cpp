@@ -34,15 +34,28 @@ int truncateToInt(float value) {
     return static_cast<int>(value);
 }
 
-// The number of elements to transfer: the array's own length, at most the caller's capacity.
-int transferCount(XPLMDataRef handle, XPLMDataTypeID types, int capacity) {
+// An array transfer: the dataref's type and the number of elements to move, the array's own
+// length at most the caller's capacity; no elements without a buffer, a capacity or a usable
+// dataref. Inline: both callers run every frame.
+struct ArrayTransfer {
+    XPLMDataTypeID types = xplmType_Unknown;
+    int count = 0;
+};
+
+inline ArrayTransfer arrayTransfer(XPLMDataRef handle, const float* buffer, int capacity) {
+    ArrayTransfer transfer;
+    if (buffer == nullptr || capacity <= 0 || !usable(handle)) {
+        return transfer;
+    }
+    transfer.types = XPLMGetDataRefTypes(handle);
     int length = 0;
-    if (types == floatArrayType) {
+    if (transfer.types == floatArrayType) {
         length = XPLMGetDatavf(handle, nullptr, 0, 0);
-    } else if (types == intArrayType) {
+    } else if (transfer.types == intArrayType) {
         length = XPLMGetDatavi(handle, nullptr, 0, 0);
     }
-    return std::max(0, std::min(length, capacity));
+    transfer.count = std::max(0, std::min(length, capacity));
+    return transfer;
 }
 
 void readScalar(XPLMDataRef handle, float& value) {
@@ -88,11 +101,7 @@ void writeScalar(XPLMDataRef handle, float value) {
 }
 
 void readArray(XPLMDataRef handle, float* buffer, int capacity) {
-    if (buffer == nullptr || capacity <= 0 || !usable(handle)) {
-        return;
-    }
-    const XPLMDataTypeID types = XPLMGetDataRefTypes(handle);
-    const int count = transferCount(handle, types, capacity);
+    const auto [types, count] = arrayTransfer(handle, buffer, capacity);
     if (count == 0) {
         return;
     }
@@ -116,11 +125,7 @@ void readArray(XPLMDataRef handle, float* buffer, int capacity) {
 }
 
 void writeArray(XPLMDataRef handle, float* buffer, int capacity) {
-    if (buffer == nullptr || capacity <= 0 || !usable(handle)) {
-        return;
-    }
-    const XPLMDataTypeID types = XPLMGetDataRefTypes(handle);
-    const int count = transferCount(handle, types, capacity);
+    const auto [types, count] = arrayTransfer(handle, buffer, capacity);
     if (count == 0) {
         return;
     }
