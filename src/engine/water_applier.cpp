@@ -119,29 +119,27 @@ constexpr std::array<Id, 22> sectionIds{
     Id::water_spectrum_wind_speed,
 };
 
+// The ids of the list but those left out, in the list's order. Every id left out must be in
+// the list, or the constant evaluation fails.
+template <std::size_t N, std::size_t K>
+constexpr std::array<Id, N - K> allBut(const std::array<Id, N>& ids,
+                                       const std::array<Id, K>& leftOut) {
+    std::array<Id, N - K> kept{};
+    std::size_t n = 0;
+    for (const Id id : ids) {
+        bool left = false;
+        for (const Id out : leftOut) {
+            left = left || out == id;
+        }
+        if (!left) {
+            kept[n++] = id;
+        }
+    }
+    return kept;
+}
+
 // Gloss and F0 continue from their last written values under manual control.
-constexpr std::array<Id, 20> seededIds{
-    Id::water_deep_ratio,
-    Id::water_floor_scale,
-    Id::water_foam_bias,
-    Id::water_foam_scale,
-    Id::water_spectrum_fetch,
-    Id::water_spectrum_fetch_hi_m,
-    Id::water_spectrum_fetch_lo_m,
-    Id::water_spectrum_fetch_multiplier,
-    Id::water_spectrum_height_hi_m,
-    Id::water_spectrum_height_lo_m,
-    Id::water_spectrum_height_no_swell_m,
-    Id::water_spectrum_height_swell_m,
-    Id::water_spectrum_max_swell,
-    Id::water_spectrum_override,
-    Id::water_spectrum_short_waves_fade,
-    Id::water_spectrum_spread_blend,
-    Id::water_spectrum_swell,
-    Id::water_spectrum_wave_height,
-    Id::water_spectrum_wind_direction,
-    Id::water_spectrum_wind_speed,
-};
+constexpr std::array<Id, 20> seededIds = allBut(sectionIds, glossIds);
 
 // The water mode follows the chosen mode while the feature is on (twice as fast while the mode
 // list asks), and glides back to 1 when it is switched off.
