@@ -134,6 +134,15 @@ void restoreRenderLeadTime() {
     }
 }
 
+// A restore of the given controls followed by the fog clip scale, the opacity floor and the
+// render lead time.
+void restoreWithFogClip(ControlList ids) {
+    restoreControls(ids);
+    restoreFogClip();
+    restoreControls(opacityFloorIds);
+    restoreRenderLeadTime();
+}
+
 float cirrusSource() {
     const SettingsValues& s = settingsValues;
     if (s.LiveWeatherSwitch == 1) {
@@ -232,10 +241,7 @@ void runStandardEnhancement() {
     const SettingsValues& s = settingsValues;
     if (!s.onControlStandardCloudsEnhancement) {
         if (featureRestoredFlags.standardClouds == 0) {
-            restoreControls(standardRestoreIds);
-            restoreFogClip();
-            restoreControls(opacityFloorIds);
-            restoreRenderLeadTime();
+            restoreWithFogClip(standardRestoreIds);
             featureRestoredFlags.standardClouds = 1;
         }
         return;
@@ -280,10 +286,7 @@ void runExtremeEnhancement() {
 void applyClouds(std::int32_t& cloudsSwitch, std::uint8_t& restored) {
     if (cloudsSwitch != 1) {
         if (restored == 0) {
-            restoreControls(sectionRestoreIds);
-            restoreFogClip();
-            restoreControls(opacityFloorIds);
-            restoreRenderLeadTime();
+            restoreWithFogClip(sectionRestoreIds);
             restored = 1;
         }
         return;
