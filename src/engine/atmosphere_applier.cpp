@@ -375,12 +375,9 @@ void runCockpitExposure() {
     if (liveSnapshot.view_is_external != 0.0f) {
         return;
     }
-    const float sun = liveSnapshot.sun_pitch_degrees;
-    if (!(sun >= Mx && Mx < 5.0f)) {
-        const float a = sun >= Mx ? Mx : atLeast(sun, 5.0f);
-        const float t = a * settingsValues.slider_incockpit_ambient;
-        minimum.autoTarget = t >= Mx - 1.0f ? Mx - 1.0f : t <= Mx - 10.0f ? Mx - 10.0f : t;
-    }
+    minimum.autoTarget =
+        cockpitMinimumExposure(liveSnapshot.sun_pitch_degrees, Mx,
+                               settingsValues.slider_incockpit_ambient, minimum.autoTarget);
     stepAndWriteControl(DatarefId::photometric_ev100_min, minimum.autoTarget);
 }
 

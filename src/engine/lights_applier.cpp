@@ -221,10 +221,9 @@ void runSpotsOnGround(const LightsFrame& f) {
     ControlWorkingValues& minimum = workingValues(Id::photometric_ev100_min);
     maximum.autoTarget = r;
     minimum.autoTarget = r / 3.0f;
-    if (liveSnapshot.view_is_external == 0.0f && !(f.sun >= r && r < 5.0f)) {
-        const float a = f.sun >= r ? r : atLeast(f.sun, 5.0f);
-        const float t = a * s.slider_incockpit_ambient;
-        minimum.autoTarget = t >= r - 1.0f ? r - 1.0f : t <= r - 10.0f ? r - 10.0f : t;
+    if (liveSnapshot.view_is_external == 0.0f) {
+        minimum.autoTarget =
+            cockpitMinimumExposure(f.sun, r, s.slider_incockpit_ambient, minimum.autoTarget);
     }
     stepAndWriteControl(Id::photometric_ev100_max, maximum.autoTarget);
     stepAndWriteControl(Id::photometric_ev100_min, minimum.autoTarget);
