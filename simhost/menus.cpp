@@ -4,6 +4,7 @@
 #include "host_state.h"
 
 #include <deque>
+#include <utility>
 
 namespace simhost {
 
@@ -79,6 +80,13 @@ std::vector<Menu*> menuBar() {
         }
     }
     return bar;
+}
+
+// Adds an item, owned by the calling plug-in, at the end of the menu: its index.
+int appendItem(Menu& menu, MenuItem item) {
+    item.owner = world().currentPlugin;
+    menu.items.push_back(std::move(item));
+    return static_cast<int>(menu.items.size()) - 1;
 }
 
 } // namespace
@@ -242,9 +250,7 @@ XPLM_API int XPLMAppendMenuItem(XPLMMenuID inMenu, const char* inItemName, void*
     MenuItem item;
     item.name = inItemName ? inItemName : "";
     item.itemRef = inItemRef;
-    item.owner = world().currentPlugin;
-    menu->items.push_back(item);
-    return static_cast<int>(menu->items.size()) - 1;
+    return appendItem(*menu, std::move(item));
 }
 
 XPLM_API int XPLMAppendMenuItemWithCommand(XPLMMenuID inMenu, const char* inItemName,
@@ -260,9 +266,7 @@ XPLM_API int XPLMAppendMenuItemWithCommand(XPLMMenuID inMenu, const char* inItem
     MenuItem item;
     item.name = inItemName ? inItemName : "";
     item.command = command;
-    item.owner = world().currentPlugin;
-    menu->items.push_back(item);
-    return static_cast<int>(menu->items.size()) - 1;
+    return appendItem(*menu, std::move(item));
 }
 
 XPLM_API void XPLMAppendMenuSeparator(XPLMMenuID inMenu) {
@@ -272,8 +276,7 @@ XPLM_API void XPLMAppendMenuSeparator(XPLMMenuID inMenu) {
     if (Menu* menu = fromId(inMenu)) {
         MenuItem item;
         item.separator = true;
-        item.owner = world().currentPlugin;
-        menu->items.push_back(item);
+        appendItem(*menu, std::move(item));
     }
 }
 
