@@ -79,9 +79,17 @@ void hostLog(const std::string& line) {
     appendLog(world().logPath, "simhost: " + line + "\n");
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// Sanitizer builds keep an unloaded plug-in mapped: the leak check at exit walks every thread's
+// TLS and can crash on a module already gone, and reports stay able to name the plug-in's frames.
+constexpr int keepMappedFlag = RTLD_NODELETE;
+#else
+constexpr int keepMappedFlag = 0;
+#endif
+
 XPLMPluginID loadPlugin(const std::string& path, std::string& error) {
     World& w = world();
-    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | keepMappedFlag);
     if (!library) {
         const char* why = dlerror();
         error = "cannot load plug-in " + path + ": " + (why ? why : "unknown error");
