@@ -101,16 +101,18 @@ TEST(FullResetFlight, TurnOffAndOnAndRestartGiveBackEveryValueAndResume) {
     struct Case {
         const char* name;
         json events;
-        double reset;   // the frame of the request
-        double resumed; // the sections are back
+        double reset;         // the frame of the request
+        double resumed;       // the sections are back
+        double lastTurnedOff; // the last frame turned off, 0 for none
     };
     const std::vector<Case> cases = {
         {"turn off, turn on",
          {{{"at", 40}, {"command", "Cirelumo/turn_off_cirelumo"}},
           {{"at", 60}, {"command", "Cirelumo/turn_on_cirelumo"}}},
          60.0,
-         79.9},
-        {"restart", {{{"at", 40}, {"command", "Cirelumo/restart_cirelumo"}}}, 40.0, 59.9},
+         79.9,
+         59.9},
+        {"restart", {{{"at", 40}, {"command", "Cirelumo/restart_cirelumo"}}}, 40.0, 59.9, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,6 +124,9 @@ TEST(FullResetFlight, TurnOffAndOnAndRestartGiveBackEveryValueAndResume) {
         // Served within the frame of the command.
         expectSimulatorsOwnValues(flight, 40.0);
         // Quiet while turned off and during the 12 s of warm-up after the last reset.
+        if (c.lastTurnedOff > 0.0) {
+            expectSimulatorsOwnValues(flight, c.lastTurnedOff);
+        }
         expectSimulatorsOwnValues(flight, c.reset + 11.5);
         expectSectionsActive(flight, c.resumed);
     }
