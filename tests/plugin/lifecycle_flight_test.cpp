@@ -246,6 +246,33 @@ TEST(LifecycleFlight, PushbackPlannerWritesTheFogClipScaleOnlyWhenItHasATrueValu
     EXPECT_EQ(flight.tracedAt(fogClip, 6.5), flight.tracedAt(fogClip, 5.5));
 }
 
+// Once the clouds section has applied its fog clip scale, "stop" puts it back, but only while
+// the plug-in is on: after a turn-off the simulator keeps its own value. At stop the handlers on
+// the planner's commands go with the plug-in's own.
+TEST(LifecycleFlight, PushbackPlannerStopPutsTheSectionsValueBackOnlyWhileOn) {
+    const std::string fogClip = "sim/private/controls/terrain/fog_clip_scale";
+    const json scenario = {
+        {"fake_commands", {"BetterPushback/start_planner", "BetterPushback/stop_planner"}},
+        {"events", json::array({
+                       json{{"at", 20}, {"command", "BetterPushback/start_planner"}},
+                       json{{"at", 21}, {"command", "BetterPushback/stop_planner"}},
+                       json{{"at", 22}, {"command", "Cirelumo/turn_off_cirelumo"}},
+                       json{{"at", 23}, {"command", "BetterPushback/stop_planner"}},
+                   })}};
+    Flight flight(scenario, 24, {fogClip});
+    expectCleanRun(flight);
+    const double simulatorsOwn = flight.tracedAt(fogClip, 2.0);
+    EXPECT_EQ(flight.tracedAt(fogClip, 19.9), 25); // the section's value, once ready
+    EXPECT_EQ(flight.tracedAt(fogClip, 20.5), simulatorsOwn);
+    EXPECT_EQ(flight.tracedAt(fogClip, 21.5), 25);
+    EXPECT_EQ(flight.tracedAt(fogClip, 22.5), simulatorsOwn); // the turn-off's reset
+    EXPECT_EQ(flight.tracedAt(fogClip, 23.5), simulatorsOwn);
+    // The section's one write, start, stop, the turn-off's and the disable's resets: the stop
+    // while turned off writes nothing at all.
+    EXPECT_EQ(flight.report()["datarefs"][fogClip]["writes"], 5);
+    EXPECT_EQ(flight.report()["left_after_stop"]["cirelumo.plugin"]["command_handlers"], 0);
+}
+
 TEST(LifecycleFlight, StartsWithoutThePushbackPlanner) {
     Flight flight(
         json{{"events",
