@@ -50,9 +50,26 @@ FileText readWholeFile(const std::string& path) {
     return result;
 }
 
+// A file the user made read-only keeps its content: writing it in place would fail, and the
+// rename must not get round that.
+bool isReadOnlyFile(const std::string& path) {
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (error || !fs::exists(status)) {
+        return false;
+    }
+    constexpr fs::perms anyWrite =
+        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    return (status.permissions() & anyWrite) == fs::perms::none ||
+           ::access(path.c_str(), W_OK) != 0;
+}
+
 // Writes text to "<path>.tmp", flushes it to disk and renames it over path: the file holds
 // either its old content or the whole new text.
 bool replaceFile(const std::string& path, std::string_view text) {
+    if (isReadOnlyFile(path)) {
+        return false;
+    }
     const std::string temporary = path + ".tmp";
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
     if (file == nullptr) {

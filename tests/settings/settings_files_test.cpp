@@ -291,6 +291,34 @@ TEST_F(SettingsFilesTest, FailedWritesLeaveTheOldFile) {
     EXPECT_EQ(settingsText(), golden);
 }
 
+TEST_F(SettingsFilesTest, ReadOnlyFileKeepsItsContent) {
+    // A user may pin a file by making it read-only; replacing it by a rename must not undo that.
+    const std::string golden = goldenDefaults();
+    settingsValues.AtmosphereSwitch = 0;
+    const struct {
+        const char* text;
+        SettingsFileStatus (*operation)(const std::string&);
+    } cases[] = {
+        {golden.c_str(), saveSettings},
+        {golden.c_str(), repairSettings},
+        {"", loadSettings},        // blank: would be refilled
+        {"{broken", loadSettings}, // bad: kept as ".bad", then would be refilled
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        fs::remove(settingsFile());
+        writeTextFile(settingsFile(), c.text);
+        fs::permissions(settingsFile(),
+                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        EXPECT_EQ(c.operation(settingsFilePath), SettingsFileStatus::WriteFailed);
+        EXPECT_EQ(settingsText(), c.text);
+        EXPECT_EQ(settingsValues.AtmosphereSwitch, 0);
+        fs::permissions(settingsFile(), fs::perms::owner_write, fs::perm_options::add);
+    }
+    EXPECT_EQ(readTextFile(root.pluginFile("Settings.json.bad")), "{broken");
+    EXPECT_EQ(saveSettings(settingsFilePath), SettingsFileStatus::Done);
+}
+
 TEST_F(SettingsFilesTest, UnreadableFileIsLeftAlone) {
     fs::create_directory(settingsFile());
     settingsValues.AtmosphereSwitch = 0;
