@@ -240,6 +240,94 @@ TEST_F(ApplierTargets, EachControlReachesItsTargetByTheSmoothingStep) {
     }
 }
 
+// The scattering targets that chain many terms, in 32-bit float and in the formulas' order, under
+// four skies (clouds not counted, so the lowest layer's base and top stand): a clear day; dusk
+// in a mile of visibility; 5000 m up, past the horizon distance where the second forms apply and
+// above the cloud base; and a night in a twentieth of a mile, which counts as a tenth.
+struct Sky {
+    double visibility, sun, agl, msl;
+};
+constexpr Sky clearSky{10.0, 30.0, 1.0, 1.0};
+constexpr Sky duskSky{1.0, 0.5, 1.0, 1.0};
+constexpr Sky highUp{10.0, 30.0, 5000.0, 5000.0};
+constexpr Sky nightSky{0.05, -3.0, 1.0, 1.0};
+
+struct ScatteringCase {
+    const char* label;
+    Sky sky;
+    DatarefId id;
+    float target;
+};
+
+TEST_F(ApplierTargets, TheScatteringTargetsFollowTheirFormulasInFloat) {
+    using Id = DatarefId;
+    const ScatteringCase cases[] = {
+        {"clear, ozone red", clearSky, Id::atmo_ozone_r, 65.4901962f},
+        {"clear, ozone green", clearSky, Id::atmo_ozone_g, 95.0980377f},
+        {"clear, ozone blue", clearSky, Id::atmo_ozone_b, 134.705887f},
+        {"clear, ozone width", clearSky, Id::atmo_ozone_width, 33750.0f},
+        {"clear, ozone centre", clearSky, Id::atmo_ozone_center, -8437.5f},
+        {"clear, earth albedo", clearSky, Id::scattering_earth_albedo, 0.0999999866f},
+        {"clear, multiple scattering", clearSky, Id::scattering_multi_rat, 5.0f},
+        {"clear, single scattering", clearSky, Id::scattering_single_rat, 0.5f},
+        {"clear, cut-off", clearSky, Id::scattering_vis_cutoff_ratio, 0.00700000022f},
+        {"clear, Mie", clearSky, Id::scattering_mie_rat, 1.0f},
+        {"dusk, ozone red", duskSky, Id::atmo_ozone_r, 88.9411774f},
+        {"dusk, ozone blue", duskSky, Id::atmo_ozone_b, 77.4117661f},
+        {"dusk, ozone width", duskSky, Id::atmo_ozone_width, 43250.0f},
+        {"dusk, earth albedo", duskSky, Id::scattering_earth_albedo, 28.0841217f},
+        {"dusk, multiple scattering", duskSky, Id::scattering_multi_rat, 65.0f},
+        {"dusk, single scattering", duskSky, Id::scattering_single_rat, 1.70000005f},
+        {"dusk, cut-off", duskSky, Id::scattering_vis_cutoff_ratio, 0.0154290674f},
+        {"dusk, fog albedo", duskSky, Id::atmo_fog_albedo, 0.639999986f},
+        {"high, ozone red", highUp, Id::atmo_ozone_r, 17.1557026f},
+        {"high, ozone centre", highUp, Id::atmo_ozone_center, -2210.27344f},
+        {"high, multiple scattering", highUp, Id::scattering_multi_rat, 3.18741488f},
+        {"high, single scattering", highUp, Id::scattering_single_rat, 0.78433466f},
+        {"high, cut-off", highUp, Id::scattering_vis_cutoff_ratio, 0.0700000077f},
+        {"high, Mie", highUp, Id::scattering_mie_rat, 4.706007f},
+        {"night, ozone centre", nightSky, Id::atmo_ozone_center, 1312.5f},
+        {"night, earth albedo", nightSky, Id::scattering_earth_albedo, 4020.93042f},
+        {"night, multiple scattering", nightSky, Id::scattering_multi_rat, 68.5f},
+        {"night, single scattering", nightSky, Id::scattering_single_rat, 2.05000019f},
+    };
+    for (const ScatteringCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        resetApplierRecords();
+        simhost::reset();
+        clearDay();
+        set("sim/weather/region/visibility_reported_sm", c.sky.visibility);
+        set("sim/graphics/scenery/sun_pitch_degrees", c.sky.sun);
+        set("sim/graphics/view/view_elevation_agl_mtrs", c.sky.agl);
+        set("sim/graphics/view/view_elevation_msl_mtrs", c.sky.msl);
+        startFlight();
+        frame(Section::Atmosphere);
+        EXPECT_EQ(workingValues(c.id).autoTarget, c.target);
+    }
+}
+
+TEST_F(ApplierTargets, TheManualScatteringTargetsScaleTheSimulatorsValues) {
+    SettingsValues& s = settingsValues;
+    s.onControlScattering = 0;
+    s.slider_ozone_r = 2.0f;
+    s.slider_horizon_brightness = 0.5f;
+    s.slider_sunset_color_strength = 2.0f;
+    s.slider_horizon_height = 1.5f;
+    clearDay();
+    set(control("atmo/ozone_width"), 3000.0);
+    set(control("atmo/ozone_center"), 500.0);
+    set(control("scattering/multi_rat"), 3.0);
+    startFlight();
+    frame(Section::Atmosphere);
+    // The preset's red over the horizon brightness, then five times over its slider.
+    EXPECT_EQ(workingValues(DatarefId::atmo_ozone_r).manualTarget, 167.0f / 0.5f / 32.0f);
+    EXPECT_EQ(workingValues(DatarefId::atmo_ozone_width).manualTarget, 9000.0f);
+    EXPECT_EQ(workingValues(DatarefId::atmo_ozone_center).manualTarget, 1000.0f);
+    EXPECT_EQ(workingValues(DatarefId::scattering_multi_rat).manualTarget, 3.0f);
+    EXPECT_EQ(workingValues(DatarefId::scattering_earth_albedo).manualTarget,
+              s.slider_scattering_brightness);
+}
+
 TEST_F(ApplierTargets, TheCockpitExposureIsLeftAloneInAnOutsideView) {
     cockpitExposure(30.0, 0.75f);
     simhost::setValue("sim/graphics/view/view_is_external", 1.0);
