@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -326,6 +327,37 @@ TEST_F(ApplierTargets, TheManualScatteringTargetsScaleTheSimulatorsValues) {
     EXPECT_EQ(workingValues(DatarefId::scattering_multi_rat).manualTarget, 3.0f);
     EXPECT_EQ(workingValues(DatarefId::scattering_earth_albedo).manualTarget,
               s.slider_scattering_brightness);
+}
+
+// The automatic lights fog at night 2000 m up in 3 statute miles, with larger and stronger
+// lights: the third attenuation in double, the sizes over the sun term, the exposure limits cut
+// to whole numbers; and the spots' exposure range outside.
+TEST_F(ApplierTargets, TheLightsFogTargetsFollowTheirFormulas) {
+    settingsValues.slider_lights_size = 1.5f;
+    settingsValues.slider_lights_strength = 2.0f;
+    set("sim/graphics/scenery/sun_pitch_degrees", -10.0);
+    set("sim/graphics/view/view_elevation_agl_mtrs", 2000.0);
+    set("sim/weather/aircraft/visibility_reported_sm", 3.0);
+    set("sim/graphics/view/view_is_external", 1.0);
+    startFlight();
+    frame(Section::Lights);
+    using Id = DatarefId;
+    const std::pair<Id, float> expected[] = {
+        {Id::lights_photobb_attenuation2, 0.00100000005f},
+        {Id::lights_photobb_attenuation3, 0.01009f},
+        {Id::lights_photobb_size1, 0.974999964f},
+        {Id::lights_photobb_size2, 25.875f},
+        {Id::lights_photobb_size3, 69.0f},
+        {Id::lights_photobb_exp_lim1, 8.0f},
+        {Id::lights_photobb_exp_lim2, 6.0f},
+        {Id::lights_photobb_exp_lim3, 4.0f},
+        {Id::photometric_ev100_max, 15.1999998f},
+        {Id::photometric_ev100_min, 5.0666666f},
+    };
+    for (const auto& [id, target] : expected) {
+        SCOPED_TRACE(managedDatarefs[datarefIndex(id)].name);
+        EXPECT_EQ(workingValues(id).autoTarget, target);
+    }
 }
 
 TEST_F(ApplierTargets, TheCockpitExposureIsLeftAloneInAnOutsideView) {
