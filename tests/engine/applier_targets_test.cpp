@@ -370,6 +370,36 @@ TEST_F(ApplierTargets, TheCockpitExposureIsLeftAloneInAnOutsideView) {
     EXPECT_EQ(writes(control("photometric/ev100_max")), 0u);
 }
 
+// Several cloud features share controls; the later one in the frame stands. With the extreme
+// enhancement on, the march segments are its alone, while the shadow feature keeps its other
+// controls.
+TEST_F(ApplierTargets, TheExtremeEnhancementTakesTheMarchSegmentsFromTheShadows) {
+    settingsValues.onControlExtremeCloudsEnhancement = 1;
+    startFlight();
+    frame(Section::Clouds, 3);
+    simhost::clearCounters();
+    frame(Section::Clouds, 4);
+    for (const char* name :
+         {"new_clouds/march/seg_mul", "new_clouds/march/seg_steps", "new_clouds/march/seg_count",
+          "new_clouds/march/step_len_start", "cloud/shadow_length", "cloud/shadow_steps",
+          "new_clouds/march/samples_max", "new_clouds/shadow_map_width"}) {
+        EXPECT_EQ(writes(control(name)), 4u) << name;
+    }
+    frame(Section::Clouds, 300);
+    EXPECT_EQ(value(control("new_clouds/march/seg_mul")), 10.0f);
+    EXPECT_EQ(value(control("new_clouds/march/seg_count")), 1.0f);
+
+    // Extreme off: the shadow feature's bands again, the segment count as it stands.
+    settingsValues.onControlExtremeCloudsEnhancement = 0;
+    frame(Section::Clouds); // the extreme enhancement's baseline, once
+    simhost::clearCounters();
+    frame(Section::Clouds, 300);
+    EXPECT_EQ(writes(control("new_clouds/march/seg_count")), 300u);
+    EXPECT_EQ(value(control("new_clouds/march/seg_mul")), 1.3f);
+    EXPECT_EQ(value(control("new_clouds/march/seg_count")),
+              baselineSnapshot.new_clouds_march_seg_count);
+}
+
 TEST_F(ApplierTargets, TheFogClipScaleIsWrittenOncePerActivation) {
     const std::string fogClip = control("terrain/fog_clip_scale");
     const std::string leadTime = control("new_clouds/render_lead_time");
