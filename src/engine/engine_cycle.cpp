@@ -57,7 +57,14 @@ void runSections() {
     // lights control is touched.
     if (!settingsValues.lightsFileInstalled) {
         settingsValues.LightsSwitch = 0;
-        if (!lightsAppliedSinceReset) {
+        if (!lightsAppliedSinceReset && sectionRestoredFlags.lights == 0) {
+            // Still, the exposure pair takes the simulator's values as a restore would: the
+            // atmosphere's cockpit exposure steps the minimum on from there, not from a value
+            // that never came from the simulator.
+            for (DatarefId id :
+                 {DatarefId::photometric_ev100_max, DatarefId::photometric_ev100_min}) {
+                workingValues(id).current = baselineControlValue(id);
+            }
             sectionRestoredFlags.lights = 1;
         }
     } else if (settingsValues.LightsSwitch == 1) {

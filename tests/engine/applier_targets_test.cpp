@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -240,6 +241,125 @@ TEST_F(ApplierTargets, EachControlReachesItsTargetByTheSmoothingStep) {
     }
 }
 
+// The scattering targets that chain many terms, in 32-bit float and in the formulas' order, under
+// four skies (clouds not counted, so the lowest layer's base and top stand): a clear day; dusk
+// in a mile of visibility; 5000 m up, past the horizon distance where the second forms apply and
+// above the cloud base; and a night in a twentieth of a mile, which counts as a tenth.
+struct Sky {
+    double visibility, sun, agl, msl;
+};
+constexpr Sky clearSky{10.0, 30.0, 1.0, 1.0};
+constexpr Sky duskSky{1.0, 0.5, 1.0, 1.0};
+constexpr Sky highUp{10.0, 30.0, 5000.0, 5000.0};
+constexpr Sky nightSky{0.05, -3.0, 1.0, 1.0};
+
+struct ScatteringCase {
+    const char* label;
+    Sky sky;
+    DatarefId id;
+    float target;
+};
+
+TEST_F(ApplierTargets, TheScatteringTargetsFollowTheirFormulasInFloat) {
+    using Id = DatarefId;
+    const ScatteringCase cases[] = {
+        {"clear, ozone red", clearSky, Id::atmo_ozone_r, 65.4901962f},
+        {"clear, ozone green", clearSky, Id::atmo_ozone_g, 95.0980377f},
+        {"clear, ozone blue", clearSky, Id::atmo_ozone_b, 134.705887f},
+        {"clear, ozone width", clearSky, Id::atmo_ozone_width, 33750.0f},
+        {"clear, ozone centre", clearSky, Id::atmo_ozone_center, -8437.5f},
+        {"clear, earth albedo", clearSky, Id::scattering_earth_albedo, 0.0999999866f},
+        {"clear, multiple scattering", clearSky, Id::scattering_multi_rat, 5.0f},
+        {"clear, single scattering", clearSky, Id::scattering_single_rat, 0.5f},
+        {"clear, cut-off", clearSky, Id::scattering_vis_cutoff_ratio, 0.00700000022f},
+        {"clear, Mie", clearSky, Id::scattering_mie_rat, 1.0f},
+        {"dusk, ozone red", duskSky, Id::atmo_ozone_r, 88.9411774f},
+        {"dusk, ozone blue", duskSky, Id::atmo_ozone_b, 77.4117661f},
+        {"dusk, ozone width", duskSky, Id::atmo_ozone_width, 43250.0f},
+        {"dusk, earth albedo", duskSky, Id::scattering_earth_albedo, 28.0841217f},
+        {"dusk, multiple scattering", duskSky, Id::scattering_multi_rat, 65.0f},
+        {"dusk, single scattering", duskSky, Id::scattering_single_rat, 1.70000005f},
+        {"dusk, cut-off", duskSky, Id::scattering_vis_cutoff_ratio, 0.0154290674f},
+        {"dusk, fog albedo", duskSky, Id::atmo_fog_albedo, 0.639999986f},
+        {"high, ozone red", highUp, Id::atmo_ozone_r, 17.1557026f},
+        {"high, ozone centre", highUp, Id::atmo_ozone_center, -2210.27344f},
+        {"high, multiple scattering", highUp, Id::scattering_multi_rat, 3.18741488f},
+        {"high, single scattering", highUp, Id::scattering_single_rat, 0.78433466f},
+        {"high, cut-off", highUp, Id::scattering_vis_cutoff_ratio, 0.0700000077f},
+        {"high, Mie", highUp, Id::scattering_mie_rat, 4.706007f},
+        {"night, ozone centre", nightSky, Id::atmo_ozone_center, 1312.5f},
+        {"night, earth albedo", nightSky, Id::scattering_earth_albedo, 4020.93042f},
+        {"night, multiple scattering", nightSky, Id::scattering_multi_rat, 68.5f},
+        {"night, single scattering", nightSky, Id::scattering_single_rat, 2.05000019f},
+    };
+    for (const ScatteringCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        resetApplierRecords();
+        simhost::reset();
+        clearDay();
+        set("sim/weather/region/visibility_reported_sm", c.sky.visibility);
+        set("sim/graphics/scenery/sun_pitch_degrees", c.sky.sun);
+        set("sim/graphics/view/view_elevation_agl_mtrs", c.sky.agl);
+        set("sim/graphics/view/view_elevation_msl_mtrs", c.sky.msl);
+        startFlight();
+        frame(Section::Atmosphere);
+        EXPECT_EQ(workingValues(c.id).autoTarget, c.target);
+    }
+}
+
+TEST_F(ApplierTargets, TheManualScatteringTargetsScaleTheSimulatorsValues) {
+    SettingsValues& s = settingsValues;
+    s.onControlScattering = 0;
+    s.slider_ozone_r = 2.0f;
+    s.slider_horizon_brightness = 0.5f;
+    s.slider_sunset_color_strength = 2.0f;
+    s.slider_horizon_height = 1.5f;
+    clearDay();
+    set(control("atmo/ozone_width"), 3000.0);
+    set(control("atmo/ozone_center"), 500.0);
+    set(control("scattering/multi_rat"), 3.0);
+    startFlight();
+    frame(Section::Atmosphere);
+    // The preset's red over the horizon brightness, then five times over its slider.
+    EXPECT_EQ(workingValues(DatarefId::atmo_ozone_r).manualTarget, 167.0f / 0.5f / 32.0f);
+    EXPECT_EQ(workingValues(DatarefId::atmo_ozone_width).manualTarget, 9000.0f);
+    EXPECT_EQ(workingValues(DatarefId::atmo_ozone_center).manualTarget, 1000.0f);
+    EXPECT_EQ(workingValues(DatarefId::scattering_multi_rat).manualTarget, 3.0f);
+    EXPECT_EQ(workingValues(DatarefId::scattering_earth_albedo).manualTarget,
+              s.slider_scattering_brightness);
+}
+
+// The automatic lights fog at night 2000 m up in 3 statute miles, with larger and stronger
+// lights: the third attenuation in double, the sizes over the sun term, the exposure limits cut
+// to whole numbers; and the spots' exposure range outside.
+TEST_F(ApplierTargets, TheLightsFogTargetsFollowTheirFormulas) {
+    settingsValues.slider_lights_size = 1.5f;
+    settingsValues.slider_lights_strength = 2.0f;
+    set("sim/graphics/scenery/sun_pitch_degrees", -10.0);
+    set("sim/graphics/view/view_elevation_agl_mtrs", 2000.0);
+    set("sim/weather/aircraft/visibility_reported_sm", 3.0);
+    set("sim/graphics/view/view_is_external", 1.0);
+    startFlight();
+    frame(Section::Lights);
+    using Id = DatarefId;
+    const std::pair<Id, float> expected[] = {
+        {Id::lights_photobb_attenuation2, 0.00100000005f},
+        {Id::lights_photobb_attenuation3, 0.01009f},
+        {Id::lights_photobb_size1, 0.974999964f},
+        {Id::lights_photobb_size2, 25.875f},
+        {Id::lights_photobb_size3, 69.0f},
+        {Id::lights_photobb_exp_lim1, 8.0f},
+        {Id::lights_photobb_exp_lim2, 6.0f},
+        {Id::lights_photobb_exp_lim3, 4.0f},
+        {Id::photometric_ev100_max, 15.1999998f},
+        {Id::photometric_ev100_min, 5.0666666f},
+    };
+    for (const auto& [id, target] : expected) {
+        SCOPED_TRACE(managedDatarefs[datarefIndex(id)].name);
+        EXPECT_EQ(workingValues(id).autoTarget, target);
+    }
+}
+
 TEST_F(ApplierTargets, TheCockpitExposureIsLeftAloneInAnOutsideView) {
     cockpitExposure(30.0, 0.75f);
     simhost::setValue("sim/graphics/view/view_is_external", 1.0);
@@ -248,6 +368,36 @@ TEST_F(ApplierTargets, TheCockpitExposureIsLeftAloneInAnOutsideView) {
     frame(Section::Atmosphere, 20);
     EXPECT_EQ(writes(control("photometric/ev100_min")), 0u);
     EXPECT_EQ(writes(control("photometric/ev100_max")), 0u);
+}
+
+// Several cloud features share controls; the later one in the frame stands. With the extreme
+// enhancement on, the march segments are its alone, while the shadow feature keeps its other
+// controls.
+TEST_F(ApplierTargets, TheExtremeEnhancementTakesTheMarchSegmentsFromTheShadows) {
+    settingsValues.onControlExtremeCloudsEnhancement = 1;
+    startFlight();
+    frame(Section::Clouds, 3);
+    simhost::clearCounters();
+    frame(Section::Clouds, 4);
+    for (const char* name :
+         {"new_clouds/march/seg_mul", "new_clouds/march/seg_steps", "new_clouds/march/seg_count",
+          "new_clouds/march/step_len_start", "cloud/shadow_length", "cloud/shadow_steps",
+          "new_clouds/march/samples_max", "new_clouds/shadow_map_width"}) {
+        EXPECT_EQ(writes(control(name)), 4u) << name;
+    }
+    frame(Section::Clouds, 300);
+    EXPECT_EQ(value(control("new_clouds/march/seg_mul")), 10.0f);
+    EXPECT_EQ(value(control("new_clouds/march/seg_count")), 1.0f);
+
+    // Extreme off: the shadow feature's bands again, the segment count as it stands.
+    settingsValues.onControlExtremeCloudsEnhancement = 0;
+    frame(Section::Clouds); // the extreme enhancement's baseline, once
+    simhost::clearCounters();
+    frame(Section::Clouds, 300);
+    EXPECT_EQ(writes(control("new_clouds/march/seg_count")), 300u);
+    EXPECT_EQ(value(control("new_clouds/march/seg_mul")), 1.3f);
+    EXPECT_EQ(value(control("new_clouds/march/seg_count")),
+              baselineSnapshot.new_clouds_march_seg_count);
 }
 
 TEST_F(ApplierTargets, TheFogClipScaleIsWrittenOncePerActivation) {

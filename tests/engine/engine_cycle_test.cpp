@@ -4,6 +4,7 @@
 
 #include "applier_fixture.h"
 
+#include "core/smoothing.h"
 #include "settings/settings_files.h"
 #include "support/temp_sim_root.h"
 
@@ -112,6 +113,29 @@ TEST_F(EngineCycle, WithoutTheLightsTextureNoLightsControlIsWritten) {
     cycle(5);
     EXPECT_EQ(controlWritesWhere(lightsControl), 0u);
     EXPECT_EQ(value(control("lights/photobb/celly2")), baselineSnapshot.lights_photobb_celly2);
+}
+
+// The cockpit exposure of the atmosphere steps the minimum exposure from the value the lights
+// left; with the lights held off from load that is the simulator's own, never a load-time value.
+TEST_F(EngineCycle, WithoutTheLightsTextureTheCockpitExposureStepsFromTheSimulatorsValue) {
+    settingsValues.lightsFileInstalled = 0;
+    settingsValues.onControlLightsSpotsOnGround = 0;
+    settingsValues.slider_incockpit_ambient = 0.75f;
+    set("sim/graphics/scenery/sun_pitch_degrees", 30.0);
+    set("sim/graphics/view/view_is_external", 0.0);
+    set(control("photometric/ev100_max"), 12.0);
+    set(control("photometric/ev100_min"), 5.0);
+    startFlight();
+    pluginState.pluginReady = 1;
+    engineCycleState.settingsLoaded = 1;
+    float expected = 5.0f;
+    for (int n = 1; n <= 10; ++n) {
+        SCOPED_TRACE(n);
+        cycle();
+        stepToward(expected, 9.0f);
+        EXPECT_EQ(value(control("photometric/ev100_min")), expected);
+    }
+    EXPECT_EQ(expected, 9.0f);
 }
 
 struct WarmUpCase {
