@@ -1,9 +1,12 @@
 // weather-replay: decodes a recorded METAR reply with the plug-in's own decoders, as the live
 // weather download or an airport lookup would, and prints the resulting table as JSON.
 //
-//   weather-replay --metar FILE                                          the live table's METAR
-//   step weather-replay --station departure|arrival|alternate --metar FILE    a station table
-//   --settings FILE   decode with the settings of a settings file
+//   weather-replay --metar FILE
+//       the live table's METAR step
+//   weather-replay --station departure|arrival|alternate --metar FILE
+//       a station table
+//   --settings FILE
+//       decode with the settings of a settings file (else the factory settings, METAR source on)
 //
 // Errors print one line on stderr and exit non-zero: 2 for the command line, 1 for the input.
 

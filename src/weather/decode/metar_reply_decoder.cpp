@@ -57,6 +57,8 @@ struct MetarField {
     const char* key = nullptr;
     float (*toTableUnit)(float) = sameNumber;
     std::string (*toText)(float) = nullptr;
+    // The largest other unit its text shows; a number that overflows it counts as missing too.
+    float (*alsoShownAs)(float) = sameNumber;
     bool isGroundElevation = false; // also feeds cloud bases in feet
 };
 
@@ -67,14 +69,19 @@ const MetarField metarFields[] = {
     {"observation_time", FieldKind::Text, "TIME"},
     {"latitude", FieldKind::Number, "LATITUDE", sameNumber, formatDegrees},
     {"longitude", FieldKind::Number, "LONGITUDE", sameNumber, formatDegrees},
-    {"temp_c", FieldKind::Number, "TEMPERATURE_GL", sameNumber, formatTemperatureCF},
-    {"dewpoint_c", FieldKind::Number, "DEWPOINT_GL", sameNumber, formatTemperatureCF},
+    {"temp_c", FieldKind::Number, "TEMPERATURE_GL", sameNumber, formatTemperatureCF,
+     celsiusToFahrenheit},
+    {"dewpoint_c", FieldKind::Number, "DEWPOINT_GL", sameNumber, formatTemperatureCF,
+     celsiusToFahrenheit},
     {"wind_dir_degrees", FieldKind::Number, "WINDDIRECTION_GL", sameNumber, formatWindDirection},
-    {"wind_speed_kt", FieldKind::Number, "WINDSPEED_GL", knotsToMetersPerSecond, formatWindSpeed},
+    {"wind_speed_kt", FieldKind::Number, "WINDSPEED_GL", knotsToMetersPerSecond, formatWindSpeed,
+     knotsToMph},
     {"wind_gust_kt", FieldKind::Gust},
-    {"visibility_statute_mi", FieldKind::Number, "VISIBILITY", sameNumber, formatVisibilitySM},
+    {"visibility_statute_mi", FieldKind::Number, "VISIBILITY", sameNumber, formatVisibilitySM,
+     milesToFeet},
     {"altim_in_hg", FieldKind::Number, "PRESSURE_SL", inHgToPa, formatPressureFromInHg},
-    {"elevation_m", FieldKind::Number, "GROUNDALTITUDE", sameNumber, formatFeetMetres, true},
+    {"elevation_m", FieldKind::Number, "GROUNDALTITUDE", sameNumber, formatFeetMetres, metersToFeet,
+     true},
     {"sky_condition", FieldKind::Sky},
     {"flight_category", FieldKind::Text, "FLIGHTCATEGORY"},
     {"wx_string", FieldKind::Weather},
@@ -112,7 +119,7 @@ void writeNumberField(FieldWalk& walk, const MetarField& field, const char* text
         return;
     }
     const float tableValue = field.toTableUnit(*number);
-    if (!std::isfinite(tableValue) ||
+    if (!std::isfinite(tableValue) || !std::isfinite(field.alsoShownAs(*number)) ||
         (field.isGroundElevation && !fitsWholeFeet(metersToFeet(*number)))) {
         return;
     }
@@ -126,7 +133,7 @@ void writeGust(FieldWalk& walk, const char* text) {
     }
     const float gust = *knots * walk.gustStrength;
     const float gustSpeed = knotsToMetersPerSecond(gust);
-    if (!std::isfinite(gust) || !std::isfinite(gustSpeed)) {
+    if (!std::isfinite(gust) || !std::isfinite(gustSpeed) || !std::isfinite(knotsToMph(gust))) {
         return;
     }
     writeEntry(walk.draft, "WINDSHEAR_GL", formatWindSpeed(gust), gustSpeed);

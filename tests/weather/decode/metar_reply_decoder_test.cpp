@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "support/comma_locale.h"
 #include "core/core.h"
 #include "fresh_draft.h"
 #include "settings/settings.h"
+#include "support/comma_locale.h"
 #include "weather/decode/decode.h"
 #include "weather/store/weather_store.h"
 
@@ -450,6 +450,15 @@ TEST(MetarReplyDecoder, NumbersThatDoNotFitCountAsMissing) {
                 "CLOUDALTITUDEBASE00");
     expectEntry(live["CLOUDALTITUDEBASE01"], "at 0 ft AGL | 200 ft MSL", 50.0f,
                 "CLOUDALTITUDEBASE01");
+    // Numbers that fit the table's unit but not the other unit their text shows.
+    decodeLive(live,
+               oneReport("<raw_text>KXYZ</raw_text><temp_c>2e38</temp_c>"
+                         "<wind_speed_kt>3e38</wind_speed_kt><wind_gust_kt>3e38</wind_gust_kt>"
+                         "<visibility_statute_mi>-1e35</visibility_statute_mi>"));
+    EXPECT_EQ(live["TEMPERATURE_GL"].value, 12.0f);
+    EXPECT_EQ(live["WINDSPEED_GL"].text, "");
+    EXPECT_EQ(live["WINDSHEAR_GL"].text, "");
+    EXPECT_EQ(live["VISIBILITY"].text, "");
 }
 
 TEST(MetarReplyDecoder, ReplyTextsAreCopiedVerbatim) {
