@@ -3,7 +3,7 @@
 // of benchOneLiveSnapshot and benchBareHostReads with callgrind; their ratio is the figure to
 // keep near 1.
 
-#include "engine/engine.h"
+#include "simdata/simdata.h"
 #include "simhost.h"
 #include "support/allocation_counter.h"
 

@@ -5,8 +5,8 @@
 #include "engine/formula_helpers.h"
 #include "engine/section_appliers.h"
 #include "engine/section_contract.h"
-#include "engine/snapshots.h"
 #include "settings/settings_values.h"
+#include "simdata/snapshots.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,7 +1,8 @@
-#include "engine/dataref_access.h"
-#include "engine/dataref_handles.h"
-#include "engine/engine_cycle.h"
-#include "engine/snapshots.h"
+#include "engine/section_appliers.h"
+#include "engine/section_contract.h"
+#include "simdata/dataref_access.h"
+#include "simdata/dataref_handles.h"
+#include "simdata/snapshots.h"
 
 void restoreBaselineValues() {
     if (!baselineTaken) {

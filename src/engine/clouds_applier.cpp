@@ -1,12 +1,12 @@
 // The clouds section: cloud forms, cloud shadows, density, brightness and the standard and
 // extreme enhancements, each a feature with its own switch.
 
-#include "engine/dataref_access.h"
-#include "engine/dataref_handles.h"
 #include "engine/section_appliers.h"
 #include "engine/section_contract.h"
-#include "engine/snapshots.h"
 #include "settings/settings_values.h"
+#include "simdata/dataref_access.h"
+#include "simdata/dataref_handles.h"
+#include "simdata/snapshots.h"
 #include "weather/live/cloud_enhancer.h"
 #include "weather/store/weather_store.h"
 

@@ -1,13 +1,13 @@
 // The lights section: billboard cell sizes, the lights' fog attenuation, sizes and exposure
 // limits, light spill into fog, and the exposure range that sets the spots on the ground.
 
-#include "engine/dataref_access.h"
-#include "engine/dataref_handles.h"
 #include "engine/formula_helpers.h"
 #include "engine/section_appliers.h"
 #include "engine/section_contract.h"
-#include "engine/snapshots.h"
 #include "settings/settings_values.h"
+#include "simdata/dataref_access.h"
+#include "simdata/dataref_handles.h"
+#include "simdata/snapshots.h"
 
 #include <array>
 #include <cmath>

@@ -4,8 +4,8 @@
 #include "XPLMUtilities.h"
 #include "core/plugin_identity.h"
 #include "core/trace.h"
-#include "engine/dataref_access.h"
 #include "settings/settings_values.h"
+#include "simdata/dataref_access.h"
 
 #include <filesystem>
 #include <string>

@@ -1,9 +1,9 @@
 #include "engine/section_contract.h"
 
 #include "core/smoothing.h"
-#include "engine/dataref_access.h"
-#include "engine/dataref_handles.h"
-#include "engine/snapshots.h"
+#include "simdata/dataref_access.h"
+#include "simdata/dataref_handles.h"
+#include "simdata/snapshots.h"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 // writes its baseline once, then steps toward its manual targets while its pending byte is set.
 // Every smoothed value moves one stepToward step per frame. Main thread only.
 
-#include "engine/managed_datarefs.h"
+#include "simdata/managed_datarefs.h"
 
 #include <array>
 #include <cstddef>
@@ -133,6 +133,12 @@ void runControlGroup(const ControlGroup& group, bool automatic, std::uint8_t& fe
 
 // A feature switched off: its baseline written once.
 void restoreFeatureOnce(ControlList ids, std::uint8_t& featureRestored);
+
+// For the full reset: writes every baseline value back at once (arrays whole,
+// kill_dynamic_spill as 0) and makes them the appliers' current values, so that what the
+// appliers do not reseed from the simulator continues from there; nothing while no baseline has
+// been read.
+void restoreBaselineValues();
 
 // What the full reset clears: the five section bytes and the two mode-list pending bytes (the
 // feature bytes stay).

@@ -2,13 +2,13 @@
 
 #include "XPLMUtilities.h"
 #include "core/core.h"
-#include "engine/engine.h"
-#include "engine/engine_cycle.h"
+#include "core/plugin_state.h"
+#include "cycle/engine_cycle.h"
 #include "plugin/callback_guard.h"
-#include "plugin/plugin_state.h"
 #include "plugin/ui_requests.h"
 #include "plugin/window_actions.h"
 #include "settings/settings.h"
+#include "simdata/simdata.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #include "plugin/flight_loops.h"
 
-#include "engine/engine.h"
 #include "plugin/callback_guard.h"
 #include "plugin/time_nudge.h"
+#include "simdata/simdata.h"
 #include "ui/host/window_host.h"
 #include "weather/live/live_weather.h"
 

@@ -41,6 +41,3 @@ float framePeriodFlightLoop(float, float, int, void*);
 float mainFlightLoop(float, float, int, void*);
 float runningTimeFlightLoop(float, float, int, void*);
 float autosaveFlightLoop(float, float, int, void*);
-
-// "sim/time/total_flight_time_sec" read into a value that starts at 0, for the loops' gates.
-float flightTimeSeconds();

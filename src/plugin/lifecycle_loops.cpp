@@ -1,12 +1,12 @@
 #include "core/core.h"
-#include "engine/engine.h"
-#include "engine/engine_cycle.h"
-#include "engine/full_reset.h"
+#include "core/plugin_state.h"
+#include "cycle/engine_cycle.h"
 #include "plugin/flight_loops.h"
-#include "plugin/plugin_state.h"
+#include "plugin/full_reset.h"
 #include "plugin/request_dispatcher.h"
 #include "plugin/window_actions.h"
 #include "settings/settings.h"
+#include "simdata/simdata.h"
 #include "ui/host/window_host.h"
 #include "ui/settings_window/settings_window.h"
 
@@ -25,12 +25,6 @@ void setConnectionTimeout() {
 }
 
 } // namespace
-
-float flightTimeSeconds() {
-    float seconds = 0.0f;
-    readDataref(datarefHandle(DatarefId::total_flight_time_sec), seconds);
-    return seconds;
-}
 
 float timerFlightLoop(float, float, int, void*) {
     advanceTimer(frameClock.pluginTimer);

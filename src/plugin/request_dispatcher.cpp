@@ -1,9 +1,9 @@
 #include "plugin/request_dispatcher.h"
 
 #include "core/core.h"
-#include "engine/full_reset.h"
+#include "core/plugin_state.h"
 #include "plugin/flight_loops.h"
-#include "plugin/plugin_state.h"
+#include "plugin/full_reset.h"
 #include "plugin/ui_requests.h"
 #include "plugin/window_actions.h"
 #include "settings/settings.h"

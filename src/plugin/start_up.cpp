@@ -2,9 +2,9 @@
 
 #include "XPLMDataAccess.h"
 #include "core/core.h"
-#include "engine/engine.h"
 #include "engine/lights_texture_installer.h"
 #include "settings/settings.h"
+#include "simdata/simdata.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "plugin/time_nudge.h"
 
 #include "core/core.h"
-#include "engine/engine.h"
-#include "plugin/plugin_state.h"
+#include "core/plugin_state.h"
+#include "simdata/simdata.h"
 
 TimeNudgeState timeNudgeState;
 

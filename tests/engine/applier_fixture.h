@@ -6,7 +6,7 @@
 
 #include "engine_fixture.h"
 
-#include "plugin/plugin_state.h"
+#include "core/plugin_state.h"
 #include "weather/live/live_weather.h"
 
 #include <cstdint>

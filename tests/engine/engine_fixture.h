@@ -2,8 +2,10 @@
 // A fresh simulated world and fresh engine records for every test: no handles, no own datarefs,
 // snapshots at their load values, debugger setting off.
 
+#include "cycle/engine_cycle.h"
 #include "engine/engine.h"
 #include "settings/settings_values.h"
+#include "simdata/simdata.h"
 #include "simhost.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "support/flight.h"
 
 #include "core/smoothing.h"
-#include "engine/managed_datarefs.h"
+#include "simdata/managed_datarefs.h"
 
 #include <gtest/gtest.h>
 

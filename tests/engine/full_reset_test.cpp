@@ -1,8 +1,8 @@
 // The full reset in process: what it writes to the simulator, and the state it leaves behind.
 
 #include "core/trace.h"
-#include "engine/full_reset.h"
 #include "engine_fixture.h"
+#include "plugin/full_reset.h"
 #include "plugin/plugin.h"
 #include "support/temp_sim_root.h"
 #include "ui/host/window_host.h"

@@ -15,7 +15,7 @@ struct SpelledEntry {
 
 constexpr SpelledEntry spelledEntries[] = {
 #define CLM_DATAREF(id, name, length, section, initial) {#id, name},
-#include "engine/managed_datarefs.inc"
+#include "simdata/managed_datarefs.inc"
 #undef CLM_DATAREF
 };
 

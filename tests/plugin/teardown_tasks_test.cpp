@@ -2,9 +2,9 @@
 // started is still running, so no worker outlives the plug-in's enabled life or its library.
 
 #include "XPLMDefs.h"
-#include "engine/engine.h"
-#include "engine/full_reset.h"
+#include "plugin/full_reset.h"
 #include "plugin/plugin.h"
+#include "simdata/simdata.h"
 #include "simhost.h"
 #include "support/temp_sim_root.h"
 #include "weather/store/weather_store.h"

@@ -1,8 +1,8 @@
 // The warm-up time nudge against the simulated clock, driven frame by frame in process.
 
-#include "engine/engine.h"
-#include "engine/full_reset.h"
+#include "plugin/full_reset.h"
 #include "plugin/plugin.h"
+#include "simdata/simdata.h"
 #include "simhost.h"
 #include "weather/store/weather_store.h"
 

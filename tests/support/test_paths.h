@@ -17,6 +17,8 @@ inline std::string binary(const std::string& relative) {
 inline std::string cache(const std::string& relative) {
     return std::string(CIRELUMO_CACHE_DIR) + "/" + relative;
 }
-inline std::string pluginDir() { return CIRELUMO_PLUGIN_DIR; }
+inline std::string pluginDir() {
+    return CIRELUMO_PLUGIN_DIR;
+}
 
 } // namespace testpaths

@@ -7,7 +7,7 @@
 
 #include "assets/assets.h"
 #include "core/core.h"
-#include "plugin/plugin_state.h"
+#include "core/plugin_state.h"
 #include "settings/settings.h"
 
 #include <cstdio>

@@ -5,8 +5,8 @@
 #include "ui/host/main_window.h"
 
 #include "core/core.h"
-#include "engine/engine.h"
-#include "plugin/plugin_state.h"
+#include "core/plugin_state.h"
+#include "simdata/simdata.h"
 
 #include "XPLMDataAccess.h"
 #include "XPLMDisplay.h"

@@ -1,10 +1,10 @@
 #include "weather/live/cloud_enhancer.h"
 
+#include "core/plugin_state.h"
 #include "core/trace.h"
-#include "engine/dataref_access.h"
-#include "engine/dataref_handles.h"
-#include "engine/snapshots.h"
-#include "plugin/plugin_state.h"
+#include "simdata/dataref_access.h"
+#include "simdata/dataref_handles.h"
+#include "simdata/snapshots.h"
 
 float enhancerCirrusTarget = 1.0f;
 std::uint8_t enhancerRestored = 1;

@@ -2,18 +2,8 @@
 
 #include "XPLMUtilities.h"
 #include "core/core.h"
-#include "engine/engine.h"
-#include "plugin/plugin_state.h"
-
-namespace {
-
-float flightTimeSeconds() {
-    float seconds = 0.0f;
-    readDataref(datarefHandle(DatarefId::total_flight_time_sec), seconds);
-    return seconds;
-}
-
-} // namespace
+#include "core/plugin_state.h"
+#include "simdata/simdata.h"
 
 void updateLiveWeather(std::int32_t&) {
     CLM_TRACE("CLM0193S");

@@ -2,8 +2,8 @@
 // reads back the simulator's own value after a disable, a turn-off or a restart, nothing is
 // written while the plug-in is turned off or warming up again, and the user's settings survive.
 
-#include "engine/managed_datarefs.h"
 #include "flight_checks.h"
+#include "simdata/managed_datarefs.h"
 #include "simulator_install.h"
 #include "support/temp_sim_root.h"
 

@@ -5,7 +5,7 @@
 
 #include "ui/host/window_host.h"
 
-#include "plugin/plugin_state.h"
+#include "core/plugin_state.h"
 
 #include "XPLMDataAccess.h"
 #include "XPLMPlugin.h"

@@ -9,7 +9,7 @@
 #include "ui/host/window_host.h"
 
 #include "core/core.h"
-#include "plugin/plugin_state.h"
+#include "core/plugin_state.h"
 #include "settings/settings.h"
 
 #include <functional>

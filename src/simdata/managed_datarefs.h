@@ -1,7 +1,7 @@
 #pragma once
 // The managed dataref catalogue: the simulator datarefs the engine resolves at start, reads every
 // frame and, for all but the read-only ones, writes and restores. One table
-// (engine/managed_datarefs.inc) generates the ids, the descriptors, the handle table and both
+// (simdata/managed_datarefs.inc) generates the ids, the descriptors, the handle table and both
 // snapshots.
 
 #include <array>
@@ -37,7 +37,7 @@ enum class DatarefSection : std::uint8_t {
 // One id per catalogue entry, in table order; also the index into the handle table.
 enum class DatarefId : std::uint16_t {
 #define CLM_DATAREF(id, name, length, section, initial) id,
-#include "engine/managed_datarefs.inc"
+#include "simdata/managed_datarefs.inc"
 #undef CLM_DATAREF
 };
 
@@ -51,7 +51,7 @@ struct ManagedDataref {
 inline constexpr std::array managedDatarefs{
 #define CLM_DATAREF(id, name, length, section, initial)                                            \
     ManagedDataref{name, length, DatarefSection::section, initial},
-#include "engine/managed_datarefs.inc"
+#include "simdata/managed_datarefs.inc"
 #undef CLM_DATAREF
 };
 

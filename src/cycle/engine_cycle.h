@@ -31,9 +31,3 @@ void runEngineCycle();
 // reloads the settings, raises the warm-up requests again and re-applies every section (a
 // section that is off writes its baseline once more). Feature bytes are kept.
 void resetEngineCycleState();
-
-// For the full reset: writes every baseline value back at once (arrays whole,
-// kill_dynamic_spill as 0) and makes them the appliers' current values, so that what the
-// appliers do not reseed from the simulator continues from there; nothing while no baseline has
-// been read.
-void restoreBaselineValues();

@@ -6,7 +6,7 @@
 // baselineSnapshot.region_wind_speed_msc[4]); an int dataref is held as float, a double rounded.
 // Main thread only.
 
-#include "engine/managed_datarefs.h"
+#include "simdata/managed_datarefs.h"
 
 #include <array>
 #include <cstddef>
@@ -34,14 +34,14 @@ template <int Length> constexpr SnapshotField<Length> initialSnapshotField(float
 
 struct LiveSnapshot {
 #define CLM_DATAREF(id, name, length, section, initial) CLM_SNAPSHOT_FIELD(id, length, initial)
-#include "engine/managed_datarefs.inc"
+#include "simdata/managed_datarefs.inc"
 #undef CLM_DATAREF
 };
 
 struct BaselineSnapshot {
 #define CLM_DATAREF(id, name, length, section, initial)                                            \
     CLM_BASELINE_SELECT(section, CLM_SNAPSHOT_FIELD(id, length, initial), )
-#include "engine/managed_datarefs.inc"
+#include "simdata/managed_datarefs.inc"
 #undef CLM_DATAREF
 };
 
@@ -66,14 +66,14 @@ constexpr std::size_t notInBaseline = SIZE_MAX;
 
 inline constexpr std::array<std::size_t, managedDatarefCount> liveSnapshotOffsets{{
 #define CLM_DATAREF(id, name, length, section, initial) offsetof(LiveSnapshot, id),
-#include "engine/managed_datarefs.inc"
+#include "simdata/managed_datarefs.inc"
 #undef CLM_DATAREF
 }};
 
 inline constexpr std::array<std::size_t, managedDatarefCount> baselineSnapshotOffsets{{
 #define CLM_DATAREF(id, name, length, section, initial)                                            \
     CLM_BASELINE_SELECT(section, offsetof(BaselineSnapshot, id), notInBaseline),
-#include "engine/managed_datarefs.inc"
+#include "simdata/managed_datarefs.inc"
 #undef CLM_DATAREF
 }};
 
@@ -91,6 +91,10 @@ inline float* baselineValues(DatarefId id) {
                : reinterpret_cast<float*>(reinterpret_cast<unsigned char*>(&baselineSnapshot) +
                                           offset);
 }
+
+// "sim/time/total_flight_time_sec" read now, 0 until its handle is resolved: the gate of the
+// flight loops that wait for the flight to have run a few seconds.
+float flightTimeSeconds();
 
 // Enable-time flight loop: from the first frame with more than 3 s of flight, reads every managed
 // dataref into liveSnapshot (the view's elevation above sea level held at 1.0 or more). Returns

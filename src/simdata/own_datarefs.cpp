@@ -1,6 +1,6 @@
-#include "engine/own_datarefs.h"
+#include "simdata/own_datarefs.h"
 
-#include "engine/dataref_handles.h"
+#include "simdata/dataref_handles.h"
 
 #include <memory>
 #include <new>

@@ -1,8 +1,10 @@
-#include "engine/full_reset.h"
+#include "plugin/full_reset.h"
 
 #include "core/core.h"
+#include "cycle/engine_cycle.h"
 #include "engine/engine.h"
 #include "plugin/plugin.h"
+#include "simdata/simdata.h"
 #include "ui/host/window_host.h"
 #include "ui/settings_window/settings_window.h"
 #include "weather/live/live_weather.h"

@@ -1,8 +1,8 @@
-#include "engine/snapshots.h"
+#include "simdata/snapshots.h"
 
 #include "core/trace.h"
-#include "engine/dataref_access.h"
-#include "engine/dataref_handles.h"
+#include "simdata/dataref_access.h"
+#include "simdata/dataref_handles.h"
 
 LiveSnapshot liveSnapshot;
 BaselineSnapshot baselineSnapshot;
@@ -19,17 +19,16 @@ void readEntry(std::size_t index, float* field) {
     }
 }
 
-// The simulator's flight time, 0 until its handle is resolved.
-float flightTime() {
+} // namespace
+
+float flightTimeSeconds() {
     float seconds = 0.0f;
     readDataref(datarefHandle(DatarefId::total_flight_time_sec), seconds);
     return seconds;
 }
 
-} // namespace
-
 float liveSnapshotFlightLoop(float, float, int, void*) {
-    if (flightTime() <= 3.0f) {
+    if (flightTimeSeconds() <= 3.0f) {
         return -1.0f;
     }
     CLM_TRACE("CLM0060S");
@@ -45,7 +44,7 @@ float liveSnapshotFlightLoop(float, float, int, void*) {
 }
 
 float baselineSnapshotFlightLoop(float, float, int, void*) {
-    if (flightTime() <= 2.0f) {
+    if (flightTimeSeconds() <= 2.0f) {
         return -1.0f;
     }
     CLM_TRACE("CLM0059S");

@@ -1,4 +1,4 @@
-#include "plugin/plugin_state.h"
+#include "core/plugin_state.h"
 
 PluginState pluginState;
 std::uint8_t weatherRegenRequest = 0;

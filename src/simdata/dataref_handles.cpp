@@ -1,7 +1,7 @@
-#include "engine/dataref_handles.h"
+#include "simdata/dataref_handles.h"
 
 #include "core/trace.h"
-#include "engine/own_datarefs.h"
+#include "simdata/own_datarefs.h"
 
 DatarefHandles datarefHandles;
 

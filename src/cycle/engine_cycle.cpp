@@ -1,9 +1,9 @@
-#include "engine/engine_cycle.h"
+#include "cycle/engine_cycle.h"
 
+#include "core/plugin_state.h"
 #include "core/trace.h"
-#include "engine/snapshots.h"
-#include "plugin/plugin_state.h"
 #include "settings/settings.h"
+#include "simdata/snapshots.h"
 #include "weather/live/live_weather.h"
 
 #include <cstddef>

@@ -1,10 +1,10 @@
-#include "engine/state_dump_loop.h"
+#include "simdata/state_dump_loop.h"
 
 #include "core/state_dump.h"
-#include "engine/dataref_access.h"
-#include "engine/dataref_handles.h"
-#include "engine/sim_values_dump.h"
 #include "settings/settings_values.h"
+#include "simdata/dataref_access.h"
+#include "simdata/dataref_handles.h"
+#include "simdata/sim_values_dump.h"
 
 float stateDumpFlightLoop(float, float, int, void*) {
     float flightTime = 0.0f;

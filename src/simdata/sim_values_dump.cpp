@@ -1,7 +1,7 @@
-#include "engine/sim_values_dump.h"
+#include "simdata/sim_values_dump.h"
 
-#include "engine/dataref_access.h"
-#include "engine/dataref_handles.h"
+#include "simdata/dataref_access.h"
+#include "simdata/dataref_handles.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "engine/dataref_access.h"
+#include "simdata/dataref_access.h"
 
 #include "core/trace.h"
 

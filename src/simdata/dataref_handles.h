@@ -3,7 +3,7 @@
 // first frame after start by datarefLookupFlightLoop. A name the simulator lacks leaves a null
 // handle, through which every read and write does nothing.
 
-#include "engine/managed_datarefs.h"
+#include "simdata/managed_datarefs.h"
 
 #include "XPLMDataAccess.h"
 
