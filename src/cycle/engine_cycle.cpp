@@ -2,6 +2,7 @@
 
 #include "core/plugin_state.h"
 #include "core/trace.h"
+#include "engine/engine.h"
 #include "settings/settings.h"
 #include "simdata/snapshots.h"
 #include "weather/live/live_weather.h"
@@ -12,10 +13,6 @@
 EngineCycleState engineCycleState;
 
 namespace {
-
-// 1 once the lights section has run switched on since load or the last full reset: only then
-// has it anything of its own to give back.
-std::uint8_t lightsAppliedSinceReset = 0;
 
 using SectionApplier = void (*)(std::int32_t&, std::uint8_t&);
 
@@ -33,8 +30,6 @@ constexpr EngineSection engineSections[] = {
     {&SettingsValues::LightsSwitch, &SectionRestoredFlags::lights, applyLights},
     {&SettingsValues::ShadowSwitch, &SectionRestoredFlags::shadows, applyShadows},
 };
-
-constexpr int metarRefreshChoiceCount = static_cast<int>(std::size(metarRefreshIntervals));
 
 void raiseWarmUpRequests(float flightTime, float countdown) {
     bool regenPending = weatherRegenRequest != 0;
@@ -57,7 +52,7 @@ void runSections() {
     // lights control is touched.
     if (!settingsValues.lightsFileInstalled) {
         settingsValues.LightsSwitch = 0;
-        if (!lightsAppliedSinceReset && sectionRestoredFlags.lights == 0) {
+        if (!engineCycleState.lightsAppliedSinceReset && engineState.sectionRestored.lights == 0) {
             // Still, the exposure pair takes the simulator's values as a restore would: the
             // atmosphere's cockpit exposure steps the minimum on from there, not from a value
             // that never came from the simulator.
@@ -65,24 +60,15 @@ void runSections() {
                  {DatarefId::photometric_ev100_max, DatarefId::photometric_ev100_min}) {
                 workingValues(id).current = baselineControlValue(id);
             }
-            sectionRestoredFlags.lights = 1;
+            engineState.sectionRestored.lights = 1;
         }
     } else if (settingsValues.LightsSwitch == 1) {
-        lightsAppliedSinceReset = 1;
+        engineCycleState.lightsAppliedSinceReset = 1;
     }
+    setEnhancerCirrusTarget(enhancerCirrusTarget);
     for (const EngineSection& section : engineSections) {
         section.apply(settingsValues.*section.sectionSwitch,
-                      sectionRestoredFlags.*section.restored);
-    }
-}
-
-void mapMetarRefreshInterval() {
-    const int choice = settingsValues.weatherSearchTimeUpdateItems_Current;
-    if (choice >= 0 && choice < metarRefreshChoiceCount) {
-        stationRefresh.metarRefreshInterval = metarRefreshIntervals[choice];
-    } else if (!(stationRefresh.metarRefreshInterval > 0.0f)) {
-        // Never a 0 interval: the lookups would start again on every frame.
-        stationRefresh.metarRefreshInterval = metarRefreshIntervals[0];
+                      engineState.sectionRestored.*section.restored);
     }
 }
 
@@ -112,7 +98,7 @@ void runReadyCycle() {
         engineCycleState.settingsLoaded = 1;
     }
     runSections();
-    mapMetarRefreshInterval();
+    setMetarRefreshChoice(settingsValues.weatherSearchTimeUpdateItems_Current);
     if (flightTime > warmUpDelay && countdown > warmUpDelay) {
         runLiveWeather();
     }
@@ -130,7 +116,4 @@ void runEngineCycle() {
 
 void resetEngineCycleState() {
     engineCycleState = EngineCycleState{};
-    lightsAppliedSinceReset = 0;
-    resetSectionContractFlags();
-    fogClipWritten = 0;
 }

@@ -12,8 +12,6 @@
 #include <cstddef>
 #include <iterator>
 
-OzoneColor lastOzoneColor;
-
 namespace {
 
 // This frame's conditions and settings, as the target formulas use them.
@@ -73,27 +71,27 @@ constexpr AtmosphereControl atmosphereControls[] = {
      [](const AtmosphereFrame& f, float, float) { return 0.01f * f.Z + 0.4f; }, baselineValue},
     {DatarefId::atmo_ozone_r, AtmosphereGroup::Scattering,
      [](const AtmosphereFrame& f, float, float) {
-         return (f.W * f.cr * (f.sigma * f.sigma) + lastOzoneColor.r) * f.Sh / 255.0f *
+         return (f.W * f.cr * (f.sigma * f.sigma) + engineState.lastOzoneColor.r) * f.Sh / 255.0f *
                 (10.0f / f.HBR) / f.G / f.OZR;
      },
      [](const AtmosphereFrame& f, float, float) {
-         return manualOzone(lastOzoneColor.r, f.HBR, f.OZR);
+         return manualOzone(engineState.lastOzoneColor.r, f.HBR, f.OZR);
      }},
     {DatarefId::atmo_ozone_g, AtmosphereGroup::Scattering,
      [](const AtmosphereFrame& f, float, float) {
-         return (f.W * 50.0f * (f.sigma * f.sigma) + lastOzoneColor.g) * 1.25f * f.Sh / 255.0f *
-                (10.0f / f.HBR) / f.G / f.OZG;
+         return (f.W * 50.0f * (f.sigma * f.sigma) + engineState.lastOzoneColor.g) * 1.25f * f.Sh /
+                255.0f * (10.0f / f.HBR) / f.G / f.OZG;
      },
      [](const AtmosphereFrame& f, float, float) {
-         return manualOzone(lastOzoneColor.g, f.HBR, f.OZG);
+         return manualOzone(engineState.lastOzoneColor.g, f.HBR, f.OZG);
      }},
     {DatarefId::atmo_ozone_b, AtmosphereGroup::Scattering,
      [](const AtmosphereFrame& f, float, float) {
-         return (f.W * f.cb * (f.sigma * f.sigma) + lastOzoneColor.b) * 1.5f * f.Sh / 255.0f *
-                (10.0f / f.HBR) / f.G / f.OZB;
+         return (f.W * f.cb * (f.sigma * f.sigma) + engineState.lastOzoneColor.b) * 1.5f * f.Sh /
+                255.0f * (10.0f / f.HBR) / f.G / f.OZB;
      },
      [](const AtmosphereFrame& f, float, float) {
-         return manualOzone(lastOzoneColor.b, f.HBR, f.OZB);
+         return manualOzone(engineState.lastOzoneColor.b, f.HBR, f.OZB);
      }},
     {DatarefId::atmo_ozone_center, AtmosphereGroup::Scattering,
      [](const AtmosphereFrame& f, float, float) { return f.Sn - 0.25f * f.ozoneWidth / f.G; },
@@ -342,22 +340,23 @@ bool stepOzoneColors(const OzoneColor& color) {
 void runOzoneColors() {
     const SettingsValues& s = settingsValues;
     if (s.onOzoneColors) {
-        featureRestoredFlags.ozoneColors = 0;
+        engineState.featureRestored.ozoneColors = 0;
         if (s.selectedOzoneColor >= 1 && s.selectedOzoneColor <= ozoneColorPresetCount) {
-            lastOzoneColor = ozoneColorPresets[s.selectedOzoneColor - 1];
+            engineState.lastOzoneColor = ozoneColorPresets[s.selectedOzoneColor - 1];
         }
-        if (manualPendingFlags.ozoneColors != 0 && stepOzoneColors(lastOzoneColor)) {
-            manualPendingFlags.ozoneColors = 0;
+        if (engineState.manualPending.ozoneColors != 0 &&
+            stepOzoneColors(engineState.lastOzoneColor)) {
+            engineState.manualPending.ozoneColors = 0;
         }
         return;
     }
-    if (featureRestoredFlags.ozoneColors != 0) {
+    if (engineState.featureRestored.ozoneColors != 0) {
         return;
     }
-    lastOzoneColor = {baselineSnapshot.atmo_ozone_r, baselineSnapshot.atmo_ozone_g,
-                      baselineSnapshot.atmo_ozone_b};
-    if (stepOzoneColors(lastOzoneColor)) {
-        featureRestoredFlags.ozoneColors = 1;
+    engineState.lastOzoneColor = {baselineSnapshot.atmo_ozone_r, baselineSnapshot.atmo_ozone_g,
+                                  baselineSnapshot.atmo_ozone_b};
+    if (stepOzoneColors(engineState.lastOzoneColor)) {
+        engineState.featureRestored.ozoneColors = 1;
     }
 }
 
@@ -407,10 +406,10 @@ void applyAtmosphere(std::int32_t& atmosphereSwitch, std::uint8_t& restored) {
     }
 
     const SettingsValues& s = settingsValues;
-    runControlGroup(scatteringGroup, s.onControlScattering != 0, featureRestoredFlags.scattering,
-                    manualPendingFlags.scattering);
-    runControlGroup(visibilityGroup, s.onControlVisibility != 0, featureRestoredFlags.visibility,
-                    manualPendingFlags.visibility);
-    runControlGroup(aerosolGroup, s.onControlAerosol != 0, featureRestoredFlags.aerosol,
-                    manualPendingFlags.aerosol);
+    runControlGroup(scatteringGroup, s.onControlScattering != 0,
+                    engineState.featureRestored.scattering, engineState.manualPending.scattering);
+    runControlGroup(visibilityGroup, s.onControlVisibility != 0,
+                    engineState.featureRestored.visibility, engineState.manualPending.visibility);
+    runControlGroup(aerosolGroup, s.onControlAerosol != 0, engineState.featureRestored.aerosol,
+                    engineState.manualPending.aerosol);
 }

@@ -7,17 +7,12 @@
 #include "simdata/dataref_access.h"
 #include "simdata/dataref_handles.h"
 #include "simdata/snapshots.h"
-#include "weather/live/cloud_enhancer.h"
 #include "weather/store/weather_store.h"
 
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <iterator>
-
-float cloudFormFactor = 1.0f;
-float fogClipScaleCurrent = 1.0f;
-std::uint8_t fogClipWritten = 0;
 
 namespace {
 
@@ -119,12 +114,12 @@ void writeUnchanged(Id id) {
 }
 
 void writeFogClip() {
-    writeDataref(datarefHandle(Id::terrain_fog_clip_scale), fogClipScaleCurrent);
+    writeDataref(datarefHandle(Id::terrain_fog_clip_scale), engineState.fogClipScaleCurrent);
 }
 
 void restoreFogClip() {
-    fogClipScaleCurrent = baselineSnapshot.terrain_fog_clip_scale;
-    fogClipWritten = 0;
+    engineState.fogClipScaleCurrent = baselineSnapshot.terrain_fog_clip_scale;
+    engineState.fogClipWritten = 0;
     writeFogClip();
 }
 
@@ -143,13 +138,21 @@ void restoreWithFogClip(ControlList ids) {
     restoreRenderLeadTime();
 }
 
+} // namespace
+
+void setEnhancerCirrusTarget(float target) {
+    engineState.enhancerCirrusTarget = target;
+}
+
+namespace {
+
 float cirrusSource() {
     const SettingsValues& s = settingsValues;
     if (s.LiveWeatherSwitch == 1) {
         return viewWeather(liveCirrusHandle).value;
     }
     if (s.onControlEnhanceWeather) {
-        return enhancerCirrusTarget;
+        return engineState.enhancerCirrusTarget;
     }
     return baselineSnapshot.clouds_cirrus_scale;
 }
@@ -157,20 +160,20 @@ float cirrusSource() {
 void runCloudForms() {
     const SettingsValues& s = settingsValues;
     if (!s.onCloudsForms) {
-        if (featureRestoredFlags.cloudForms == 0) {
-            cloudFormFactor = 0.0f;
+        if (engineState.featureRestored.cloudForms == 0) {
+            engineState.cloudFormFactor = 0.0f;
         }
-        restoreFeatureOnce(formsIds, featureRestoredFlags.cloudForms);
+        restoreFeatureOnce(formsIds, engineState.featureRestored.cloudForms);
         return;
     }
-    featureRestoredFlags.cloudForms = 0;
+    engineState.featureRestored.cloudForms = 0;
     if (s.selectedCloudsFormation >= 1 && s.selectedCloudsFormation <= cloudFormCount) {
-        cloudFormFactor = cloudFormFactors[s.selectedCloudsFormation - 1];
-    } else if (cloudFormFactor == 0.0f) {
+        engineState.cloudFormFactor = cloudFormFactors[s.selectedCloudsFormation - 1];
+    } else if (engineState.cloudFormFactor == 0.0f) {
         // Only a restore leaves 0; with no form chosen the plain form stands.
-        cloudFormFactor = 1.0f;
+        engineState.cloudFormFactor = 1.0f;
     }
-    const float F = cloudFormFactor;
+    const float F = engineState.cloudFormFactor;
     const float changer = s.slider_clouds_formation_changer;
     stepAndWriteControl(Id::clouds_cirrus_scale, cirrusSource() * s.slider_cirrus_clouds_formation);
     stepAndWriteControl(Id::new_clouds_high_freq_amp, 0.5f - s.slider_clouds_cloudiness);
@@ -183,10 +186,10 @@ void runCloudForms() {
 void runCloudShadow() {
     const SettingsValues& s = settingsValues;
     if (!s.onControlCloudsShadow) {
-        restoreFeatureOnce(shadowRestoreIds, featureRestoredFlags.cloudShadow);
+        restoreFeatureOnce(shadowRestoreIds, engineState.featureRestored.cloudShadow);
         return;
     }
-    featureRestoredFlags.cloudShadow = 0;
+    engineState.featureRestored.cloudShadow = 0;
     const float q = s.slider_on_clouds_shadow_quality;
     ShadowQualityBand band{
         0.0f, baselineSnapshot.cloud_shadow_length, baselineSnapshot.cloud_shadow_steps,
@@ -216,20 +219,20 @@ void runCloudShadow() {
 
 void runDensity() {
     if (!settingsValues.onControlCloudsDensity) {
-        restoreFeatureOnce(densityIds, featureRestoredFlags.cloudDensity);
+        restoreFeatureOnce(densityIds, engineState.featureRestored.cloudDensity);
         return;
     }
-    featureRestoredFlags.cloudDensity = 0;
+    engineState.featureRestored.cloudDensity = 0;
     stepAndWriteControl(Id::new_clouds_density, 128.0f / settingsValues.slider_clouds_density);
 }
 
 void runBrightness() {
     const SettingsValues& s = settingsValues;
     if (!s.onControlCloudsBrightness) {
-        restoreFeatureOnce(brightnessRestoreIds, featureRestoredFlags.cloudBrightness);
+        restoreFeatureOnce(brightnessRestoreIds, engineState.featureRestored.cloudBrightness);
         return;
     }
-    featureRestoredFlags.cloudBrightness = 0;
+    engineState.featureRestored.cloudBrightness = 0;
     if (!s.onControlExtremeCloudsEnhancement) {
         stepAndWriteControl(Id::new_clouds_direct, s.slider_clouds_direct);
         writeUnchanged(Id::cloud_opacity_floor);
@@ -240,21 +243,21 @@ void runBrightness() {
 void runStandardEnhancement() {
     const SettingsValues& s = settingsValues;
     if (!s.onControlStandardCloudsEnhancement) {
-        if (featureRestoredFlags.standardClouds == 0) {
+        if (engineState.featureRestored.standardClouds == 0) {
             restoreWithFogClip(standardRestoreIds);
-            featureRestoredFlags.standardClouds = 1;
+            engineState.featureRestored.standardClouds = 1;
         }
         return;
     }
-    featureRestoredFlags.standardClouds = 0;
+    engineState.featureRestored.standardClouds = 0;
     if (!s.onControlExtremeCloudsEnhancement && !s.onControlCloudsBrightness) {
         writeUnchanged(Id::cloud_opacity_floor);
         writeUnchanged(Id::cloud_hi_threshold);
     }
-    fogClipScaleCurrent = 25.0f;
-    if (fogClipWritten == 0) {
+    engineState.fogClipScaleCurrent = 25.0f;
+    if (engineState.fogClipWritten == 0) {
         writeFogClip();
-        fogClipWritten = 1;
+        engineState.fogClipWritten = 1;
     }
     writeUnchanged(Id::cloud_enable_color);
     writeUnchanged(Id::cloud_sunset_threshold);
@@ -267,10 +270,10 @@ void runStandardEnhancement() {
 void runExtremeEnhancement() {
     const SettingsValues& s = settingsValues;
     if (!s.onControlExtremeCloudsEnhancement) {
-        restoreFeatureOnce(extremeIds, featureRestoredFlags.extremeClouds);
+        restoreFeatureOnce(extremeIds, engineState.featureRestored.extremeClouds);
         return;
     }
-    featureRestoredFlags.extremeClouds = 0;
+    engineState.featureRestored.extremeClouds = 0;
     stepAndWriteControl(Id::cloud_opacity_floor, 0.5f);
     stepAndWriteControl(Id::new_clouds_march_seg_count, 1.0f);
     stepAndWriteControl(Id::new_clouds_march_seg_mul, 10.0f);

@@ -153,10 +153,10 @@ LightsFrame lightsFrame() {
 void runLightsMods() {
     const SettingsValues& s = settingsValues;
     if (!s.onLightsMods) {
-        restoreFeatureOnce(modsIds, featureRestoredFlags.lightsMods);
+        restoreFeatureOnce(modsIds, engineState.featureRestored.lightsMods);
         return;
     }
-    featureRestoredFlags.lightsMods = 0;
+    engineState.featureRestored.lightsMods = 0;
     const int mode = s.selectedLightsMode;
     const CellSizes& sizes =
         lightsModes[mode >= 1 && mode <= lightsModeCount ? mode - 1 : lightsModeCount - 1];
@@ -167,11 +167,11 @@ void runLightsMods() {
 void runLightsFog(const LightsFrame& f) {
     const SettingsValues& s = settingsValues;
     if (!s.onControlLightsFog) {
-        runControlGroup(lightsFogGroup, false, featureRestoredFlags.lightsFog,
-                        manualPendingFlags.lightsFog);
+        runControlGroup(lightsFogGroup, false, engineState.featureRestored.lightsFog,
+                        engineState.manualPending.lightsFog);
         return;
     }
-    featureRestoredFlags.lightsFog = 0;
+    engineState.featureRestored.lightsFog = 0;
     for (Id id : fogSteppedIds) {
         stepControl(id, workingValues(id).autoTarget);
     }
@@ -190,14 +190,14 @@ void runLightsFog(const LightsFrame& f) {
 void runFogSpotlights() {
     const SettingsValues& s = settingsValues;
     if (!s.onControlFogSpotlights) {
-        if (featureRestoredFlags.fogSpotlights == 0) {
+        if (engineState.featureRestored.fogSpotlights == 0) {
             restoreControls(spotlightIds);
             writeNoDynamicSpill();
-            featureRestoredFlags.fogSpotlights = 1;
+            engineState.featureRestored.fogSpotlights = 1;
         }
         return;
     }
-    featureRestoredFlags.fogSpotlights = 0;
+    engineState.featureRestored.fogSpotlights = 0;
     stepControl(Id::lights_do_spill_fog, 1.0f);
     stepControl(Id::lights_spill_cutoff_level,
                 baselineSnapshot.lights_spill_cutoff_level / s.slider_fog_spotlights);
@@ -211,11 +211,11 @@ void runFogSpotlights() {
 void runSpotsOnGround(const LightsFrame& f) {
     const SettingsValues& s = settingsValues;
     if (!s.onControlLightsSpotsOnGround) {
-        runControlGroup(spotsGroup, false, featureRestoredFlags.spotsOnGround,
-                        manualPendingFlags.spotsOnGround);
+        runControlGroup(spotsGroup, false, engineState.featureRestored.spotsOnGround,
+                        engineState.manualPending.spotsOnGround);
         return;
     }
-    featureRestoredFlags.spotsOnGround = 0;
+    engineState.featureRestored.spotsOnGround = 0;
     const float r = (f.Zg / 10000.0f + 5.0f) / f.o + f.m;
     ControlWorkingValues& maximum = workingValues(Id::photometric_ev100_max);
     ControlWorkingValues& minimum = workingValues(Id::photometric_ev100_min);

@@ -7,11 +7,6 @@
 
 #include <cmath>
 
-SectionRestoredFlags sectionRestoredFlags;
-FeatureRestoredFlags featureRestoredFlags;
-ManualPendingFlags manualPendingFlags;
-ApplyWorkingSet applyWorkingSet;
-
 float liveControlValue(DatarefId id) {
     return *liveValues(id);
 }
@@ -100,10 +95,4 @@ void restoreFeatureOnce(ControlList ids, std::uint8_t& featureRestored) {
         restoreControls(ids);
         featureRestored = 1;
     }
-}
-
-void resetSectionContractFlags() {
-    sectionRestoredFlags = SectionRestoredFlags{};
-    manualPendingFlags.ozoneColors = 0;
-    manualPendingFlags.waterMode = 0;
 }

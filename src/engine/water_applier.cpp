@@ -11,8 +11,6 @@
 #include <array>
 #include <cmath>
 
-float waterModeValue = 1.0f;
-
 namespace {
 
 using Id = DatarefId;
@@ -146,19 +144,19 @@ constexpr std::array<Id, 20> seededIds = allBut(sectionIds, glossIds);
 void runWaterMode() {
     const SettingsValues& s = settingsValues;
     if (s.onWaterMods) {
-        featureRestoredFlags.waterMode = 0;
+        engineState.featureRestored.waterMode = 0;
         const float mode = static_cast<float>(s.selectedWaterMode);
-        stepToward(waterModeValue, mode);
-        if (manualPendingFlags.waterMode != 0) {
-            stepToward(waterModeValue, mode);
-            if (waterModeValue == mode) {
-                manualPendingFlags.waterMode = 0;
+        stepToward(engineState.waterModeValue, mode);
+        if (engineState.manualPending.waterMode != 0) {
+            stepToward(engineState.waterModeValue, mode);
+            if (engineState.waterModeValue == mode) {
+                engineState.manualPending.waterMode = 0;
             }
         }
-    } else if (featureRestoredFlags.waterMode == 0) {
-        stepToward(waterModeValue, 1.0f);
-        if (waterModeValue == 1.0f) {
-            featureRestoredFlags.waterMode = 1;
+    } else if (engineState.featureRestored.waterMode == 0) {
+        stepToward(engineState.waterModeValue, 1.0f);
+        if (engineState.waterModeValue == 1.0f) {
+            engineState.featureRestored.waterMode = 1;
         }
     }
 }
@@ -173,7 +171,7 @@ WaterFrame waterFrame() {
     f.A5 = elevation <= 5000.0f ? 5000.0f : f.A;
     const float W = wave <= 3.6576f ? 3.6576f : std::fmin(wave, longestWave);
     f.G = longestWave / W;
-    f.M = waterModeValue;
+    f.M = engineState.waterModeValue;
     f.foamBias = s.slider_wr_fm_bs;
     f.foamScale = s.slider_wr_fm_sle;
     f.deep = s.slider_wr_dp_rat;
@@ -206,15 +204,15 @@ void applyWater(std::int32_t& waterSwitch, std::uint8_t& restored) {
     }
 
     const SettingsValues& s = settingsValues;
-    runControlGroup(foamGroup, s.onControlWaterFoam != 0, featureRestoredFlags.waterFoam,
-                    manualPendingFlags.waterFoam);
-    runControlGroup(deepGroup, s.onControlWaterDeep != 0, featureRestoredFlags.waterDeep,
-                    manualPendingFlags.waterDeep);
+    runControlGroup(foamGroup, s.onControlWaterFoam != 0, engineState.featureRestored.waterFoam,
+                    engineState.manualPending.waterFoam);
+    runControlGroup(deepGroup, s.onControlWaterDeep != 0, engineState.featureRestored.waterDeep,
+                    engineState.manualPending.waterDeep);
     if (s.onControlWaterGloss) {
         seedControls(glossIds);
     }
-    runControlGroup(glossGroup, s.onControlWaterGloss != 0, featureRestoredFlags.waterGloss,
-                    manualPendingFlags.waterGloss);
-    runControlGroup(wavesGroup, s.onControlWaterWaves != 0, featureRestoredFlags.waterWaves,
-                    manualPendingFlags.waterWaves);
+    runControlGroup(glossGroup, s.onControlWaterGloss != 0, engineState.featureRestored.waterGloss,
+                    engineState.manualPending.waterGloss);
+    runControlGroup(wavesGroup, s.onControlWaterWaves != 0, engineState.featureRestored.waterWaves,
+                    engineState.manualPending.waterWaves);
 }

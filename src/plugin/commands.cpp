@@ -3,7 +3,7 @@
 #include "XPLMUtilities.h"
 #include "core/core.h"
 #include "core/plugin_state.h"
-#include "cycle/engine_cycle.h"
+#include "engine/engine.h"
 #include "plugin/callback_guard.h"
 #include "plugin/ui_requests.h"
 #include "plugin/window_actions.h"
@@ -77,8 +77,8 @@ void onPushbackPlanner(std::intptr_t reference) {
             XPLMSetDataf(fogClip, baselineSnapshot.terrain_fog_clip_scale);
         }
     } else if (reference == pushbackStopReference) {
-        if (!pluginState.turnedOff && pluginState.pluginReady && fogClipWritten) {
-            XPLMSetDataf(fogClip, fogClipScaleCurrent);
+        if (!pluginState.turnedOff && pluginState.pluginReady && engineState.fogClipWritten) {
+            XPLMSetDataf(fogClip, engineState.fogClipScaleCurrent);
         }
     }
 }

@@ -13,6 +13,7 @@
 #include "plugin/full_reset.h"
 #include "plugin/plugins_menu.h"
 #include "plugin/request_dispatcher.h"
+#include "plugin/settings_window_wiring.h"
 #include "plugin/start_up.h"
 #include "plugin/window_actions.h"
 #include "settings/settings.h"
@@ -47,6 +48,7 @@ void identifyAndRegister(char* outName, char* outSignature, char* outDescription
     CLM_TRACE("CLM0211S");
     XPLMEnableFeature("XPLM_USE_NATIVE_PATHS", 1);
     createPluginsMenu();
+    connectSettingsWindow();
     CLM_TRACE("CLM0211E");
     CLM_RESET_MODES();
     CLM_TRACE("CLM0212S");

@@ -3,6 +3,7 @@
 #include "cycle/engine_cycle.h"
 #include "plugin/flight_loops.h"
 #include "plugin/full_reset.h"
+#include "plugin/lifecycle_state.h"
 #include "plugin/request_dispatcher.h"
 #include "plugin/window_actions.h"
 #include "settings/settings.h"
@@ -55,11 +56,11 @@ float mainFlightLoop(float, float, int, void*) {
     setConnectionTimeout();
     if (!pluginState.turnedOff) {
         // Raised on the first run after load or a reset, so the window comes on the second.
-        if (uiState.splashActive && !pluginState.splashWindowCreated) {
+        if (uiState.splashActive && !lifecycleState.splashWindowCreated) {
             destroyWindowsAndAtlas();
             createFontAtlas();
             createMainWindow(2, 1);
-            pluginState.splashWindowCreated = 1;
+            lifecycleState.splashWindowCreated = 1;
         }
         uiState.splashActive = uiState.settingsPageReached ? 0 : 1;
         runEngineCycle();
@@ -87,14 +88,14 @@ float runningTimeFlightLoop(float, float, int, void*) {
     // Read back: another plug-in's value in these datarefs is what the rest then sees.
     readDataref(datarefHandles.runningTime, pluginState.runningTimeReadBack);
     readDataref(datarefHandles.stoppingTime, pluginState.stoppingTimeReadBack);
-    if (!pluginState.initialResetDone) {
+    if (!lifecycleState.initialResetDone) {
         resetAll();
-        pluginState.initialResetDone = 1;
+        lifecycleState.initialResetDone = 1;
     }
-    if (!pluginState.runtimeAtlasRebuilt) {
+    if (!lifecycleState.runtimeAtlasRebuilt) {
         destroyWindowsAndAtlas();
         createFontAtlas();
-        pluginState.runtimeAtlasRebuilt = 1;
+        lifecycleState.runtimeAtlasRebuilt = 1;
     }
     CLM_TRACE("CLM0111E");
     CLM_TRACE("CLM0112E");

@@ -7,6 +7,7 @@
 #include "engine_fixture.h"
 
 #include "core/plugin_state.h"
+#include "support/load_state.h"
 #include "weather/live/live_weather.h"
 
 #include <cstdint>
@@ -15,23 +16,9 @@
 
 enum class Section { Atmosphere, Clouds, Water, Lights, Shadows };
 
+// Every record as at load, with factory settings and the lights texture installed.
 inline void resetApplierRecords() {
-    sectionRestoredFlags = SectionRestoredFlags{};
-    featureRestoredFlags = FeatureRestoredFlags{};
-    manualPendingFlags = ManualPendingFlags{};
-    applyWorkingSet = ApplyWorkingSet{};
-    lastOzoneColor = OzoneColor{};
-    cloudFormFactor = 1.0f;
-    fogClipScaleCurrent = 1.0f;
-    waterModeValue = 1.0f;
-    resetEngineCycleState();
-    enhancerCirrusTarget = 1.0f;
-    enhancerRestored = 1;
-    stationRefresh = StationRefresh{};
-    pluginState = PluginState{};
-    weatherRegenRequest = 0;
-    timeNudgeRequest = 0;
-    settingsValues = SettingsValues{};
+    resetPluginToLoadState();
     settingsValues.lightsFileInstalled = 1;
 }
 
@@ -57,19 +44,19 @@ protected:
         SettingsValues& s = settingsValues;
         switch (section) {
         case Section::Atmosphere:
-            applyAtmosphere(s.AtmosphereSwitch, sectionRestoredFlags.atmosphere);
+            applyAtmosphere(s.AtmosphereSwitch, engineState.sectionRestored.atmosphere);
             break;
         case Section::Clouds:
-            applyClouds(s.CloudsSwitch, sectionRestoredFlags.clouds);
+            applyClouds(s.CloudsSwitch, engineState.sectionRestored.clouds);
             break;
         case Section::Water:
-            applyWater(s.WaterSwitch, sectionRestoredFlags.water);
+            applyWater(s.WaterSwitch, engineState.sectionRestored.water);
             break;
         case Section::Lights:
-            applyLights(s.LightsSwitch, sectionRestoredFlags.lights);
+            applyLights(s.LightsSwitch, engineState.sectionRestored.lights);
             break;
         case Section::Shadows:
-            applyShadows(s.ShadowSwitch, sectionRestoredFlags.shadows);
+            applyShadows(s.ShadowSwitch, engineState.sectionRestored.shadows);
             break;
         }
     }

@@ -60,7 +60,7 @@ void nightSpotsManual() {
     simhost::setValue("sim/graphics/scenery/sun_pitch_degrees", -15.0);
     settingsValues.slider_lights_spots_on_the_ground = 10.0f;
     settingsValues.onControlLightsSpotsOnGround = 0;
-    manualPendingFlags.spotsOnGround = 1;
+    engineState.manualPending.spotsOnGround = 1;
 }
 
 void shadowQuality(float q) {
@@ -409,7 +409,7 @@ TEST_F(ApplierTargets, TheFogClipScaleIsWrittenOncePerActivation) {
     frame(Section::Clouds, 10);
     EXPECT_EQ(writes(fogClip), 1u);
     EXPECT_EQ(value(fogClip), 25.0f);
-    EXPECT_EQ(fogClipScaleCurrent, 25.0f);
+    EXPECT_EQ(engineState.fogClipScaleCurrent, 25.0f);
     // The simulator's own render lead time, every frame while live weather is off.
     EXPECT_EQ(writes(leadTime), 10u);
     EXPECT_EQ(value(leadTime), baselineSnapshot.new_clouds_render_lead_time);
@@ -434,7 +434,7 @@ TEST_F(ApplierTargets, TheWaterModeGlidesToTheChosenModeAndBack) {
     settingsValues.selectedWaterMode = 3;
     startFlight();
     int frames = 0;
-    while (waterModeValue != 3.0f && frames < 100) {
+    while (engineState.waterModeValue != 3.0f && frames < 100) {
         frame(Section::Water);
         ++frames;
     }
@@ -445,34 +445,34 @@ TEST_F(ApplierTargets, TheWaterModeGlidesToTheChosenModeAndBack) {
 
     settingsValues.onWaterMods = 0;
     frames = 0;
-    while (featureRestoredFlags.waterMode == 0 && frames < 100) {
+    while (engineState.featureRestored.waterMode == 0 && frames < 100) {
         frame(Section::Water);
         ++frames;
     }
     EXPECT_EQ(frames, 11);
-    EXPECT_EQ(waterModeValue, 1.0f);
+    EXPECT_EQ(engineState.waterModeValue, 1.0f);
 }
 
 TEST_F(ApplierTargets, TheOzoneColoursGlideToThePresetAndBackToTheSimulatorsOwn) {
     settingsValues.onControlScattering = 0; // the scattering group would take over the colours
-    manualPendingFlags.ozoneColors = 1;
+    engineState.manualPending.ozoneColors = 1;
     startFlight();
     const std::string red = control("atmo/ozone_r");
     const float baselineRed = value(red);
     frame(Section::Atmosphere, 200);
     EXPECT_EQ(value(red), 167.0f);
     EXPECT_EQ(value(control("atmo/ozone_b")), 229.0f);
-    EXPECT_EQ(manualPendingFlags.ozoneColors, 0);
+    EXPECT_EQ(engineState.manualPending.ozoneColors, 0);
 
     settingsValues.onOzoneColors = 0;
     int frames = 0;
-    while (featureRestoredFlags.ozoneColors == 0 && frames < 200) {
+    while (engineState.featureRestored.ozoneColors == 0 && frames < 200) {
         frame(Section::Atmosphere);
         ++frames;
     }
     EXPECT_GT(frames, 10); // one step at a time, not at once
     EXPECT_EQ(value(red), baselineRed);
-    EXPECT_EQ(lastOzoneColor.r, baselineRed);
+    EXPECT_EQ(engineState.lastOzoneColor.r, baselineRed);
     simhost::clearCounters();
     frame(Section::Atmosphere, 3);
     EXPECT_EQ(writes(red), 0u);

@@ -71,14 +71,14 @@ TEST_F(EngineCycle, TheFirstReadyCycleAppliesTheSettingsFile) {
     cycle();
     EXPECT_EQ(engineCycleState.settingsLoaded, 1);
     EXPECT_EQ(settingsValues.AtmosphereSwitch, 0);
-    EXPECT_EQ(sectionRestoredFlags.atmosphere, 1);
-    EXPECT_EQ(sectionRestoredFlags.shadows, 1);
+    EXPECT_EQ(engineState.sectionRestored.atmosphere, 1);
+    EXPECT_EQ(engineState.sectionRestored.shadows, 1);
     EXPECT_EQ(writes(control("lighting/E_sun_lx")), 1u);
 
     // Later edits in memory stand: the file is read once.
     settingsValues.AtmosphereSwitch = 1;
     cycle();
-    EXPECT_EQ(sectionRestoredFlags.atmosphere, 0);
+    EXPECT_EQ(engineState.sectionRestored.atmosphere, 0);
 
     // A missing file changes nothing in memory and is not asked for again.
     resetEngineCycleState();
@@ -262,9 +262,11 @@ TEST_F(EngineCycle, AfterAResetAnOffSectionRestoresAgainButAnOffFeatureDoesNot) 
     pluginState.pluginReady = 1;
     engineCycleState.settingsLoaded = 1;
     cycle(3);
-    simhost::clearCounters();
+    // The engine's and the cycle's parts of the full reset.
+    resetEngineForFullReset();
     resetEngineCycleState();
     engineCycleState.settingsLoaded = 1;
+    simhost::clearCounters();
     cycle(3);
     EXPECT_EQ(writes(control("shadow/csm/far_limit_exterior")), 1u);
     EXPECT_EQ(writes(control("new_clouds/density")), 0u);
@@ -277,7 +279,7 @@ TEST_F(EngineCycle, TheBaselineWriteBackRestoresEveryManagedValueAndClearsDynami
     engineCycleState.settingsLoaded = 1;
     cycle(50);
     simhost::clearCounters();
-    restoreBaselineValues();
+    resetEngineForFullReset();
     std::set<std::string> readOnlyInTheSimulator;
     for (const simhost::CatalogueEntry& entry : simhost::builtInCatalogue()) {
         if (!entry.writable) {
@@ -309,7 +311,7 @@ TEST_F(EngineCycle, TheBaselineWriteBackRestoresEveryManagedValueAndClearsDynami
     // No baseline yet: nothing at all.
     baselineTaken = 0;
     simhost::clearCounters();
-    restoreBaselineValues();
+    resetEngineForFullReset();
     EXPECT_EQ(controlWritesWhere(anyRenderingControl), 0u);
 }
 

@@ -3,6 +3,7 @@
 #include "core/trace.h"
 #include "engine_fixture.h"
 #include "plugin/full_reset.h"
+#include "plugin/lifecycle_state.h"
 #include "plugin/plugin.h"
 #include "support/temp_sim_root.h"
 #include "ui/host/window_host.h"
@@ -117,16 +118,17 @@ TEST_F(FullReset, ClearsTheStateOfAStartUpAndAsksForARegeneration) {
     static TracePoint passedOnce; // trace points have static storage
     for (int resets : {1, 2}) {
         SCOPED_TRACE(std::to_string(resets) + " reset(s)");
-        pluginState = PluginState{1, 1, 30.0f, 1, 1, 40.0f, 2.0f, 40.0f, 2.0f, 1, 1, 1};
+        pluginState = PluginState{1, 1, 30.0f, 1, 1, 40.0f, 2.0f, 40.0f, 2.0f};
+        lifecycleState = LifecycleState{1, 1, 1};
         weatherRegenRequest = 0;
         timeNudgeRequest = 1;
         engineCycleState = EngineCycleState{1, 1, 1};
-        sectionRestoredFlags = SectionRestoredFlags{1, 1, 1, 1, 1};
-        featureRestoredFlags.cloudForms = 1;
-        featureRestoredFlags.waterGloss = 1;
-        manualPendingFlags.ozoneColors = 1;
-        manualPendingFlags.waterMode = 1;
-        fogClipWritten = 1;
+        engineState.sectionRestored = SectionRestoredFlags{1, 1, 1, 1, 1};
+        engineState.featureRestored.cloudForms = 1;
+        engineState.featureRestored.waterGloss = 1;
+        engineState.manualPending.ozoneColors = 1;
+        engineState.manualPending.waterMode = 1;
+        engineState.fogClipWritten = 1;
         screenMetrics.widthSeen = screenMetrics.heightSeen = screenMetrics.scaleSeen = 1;
         screenMetrics.widthJustRebuilt = screenMetrics.heightJustRebuilt = 1;
         screenMetrics.scaleJustRebuilt = 1;
@@ -155,26 +157,26 @@ TEST_F(FullReset, ClearsTheStateOfAStartUpAndAsksForARegeneration) {
         EXPECT_EQ(pluginState.stoppingTimeReadBack, 0.0f);
         EXPECT_EQ(pluginState.inVr, 0);
         EXPECT_EQ(pluginState.mainWindowVisible, 0);
-        EXPECT_EQ(pluginState.runtimeAtlasRebuilt, 0);
-        EXPECT_EQ(pluginState.splashWindowCreated, 0);
+        EXPECT_EQ(lifecycleState.runtimeAtlasRebuilt, 0);
+        EXPECT_EQ(lifecycleState.splashWindowCreated, 0);
         // Kept: turned off is the caller's to set, and the once-per-load reset stays done.
         EXPECT_EQ(pluginState.turnedOff, 1);
-        EXPECT_EQ(pluginState.initialResetDone, 1);
+        EXPECT_EQ(lifecycleState.initialResetDone, 1);
 
         EXPECT_EQ(weatherRegenRequest, 1);
         EXPECT_EQ(timeNudgeRequest, 0);
         EXPECT_EQ(engineCycleState.settingsLoaded, 0);
         EXPECT_EQ(engineCycleState.regenIssued, 0);
         EXPECT_EQ(engineCycleState.nudgeIssued, 0);
-        EXPECT_EQ(sectionRestoredFlags.atmosphere + sectionRestoredFlags.clouds +
-                      sectionRestoredFlags.water + sectionRestoredFlags.lights +
-                      sectionRestoredFlags.shadows,
+        EXPECT_EQ(engineState.sectionRestored.atmosphere + engineState.sectionRestored.clouds +
+                      engineState.sectionRestored.water + engineState.sectionRestored.lights +
+                      engineState.sectionRestored.shadows,
                   0);
-        EXPECT_EQ(featureRestoredFlags.cloudForms, 1);
-        EXPECT_EQ(featureRestoredFlags.waterGloss, 1);
-        EXPECT_EQ(manualPendingFlags.ozoneColors, 0);
-        EXPECT_EQ(manualPendingFlags.waterMode, 0);
-        EXPECT_EQ(fogClipWritten, 0);
+        EXPECT_EQ(engineState.featureRestored.cloudForms, 1);
+        EXPECT_EQ(engineState.featureRestored.waterGloss, 1);
+        EXPECT_EQ(engineState.manualPending.ozoneColors, 0);
+        EXPECT_EQ(engineState.manualPending.waterMode, 0);
+        EXPECT_EQ(engineState.fogClipWritten, 0);
 
         EXPECT_EQ(screenMetrics.widthSeen + screenMetrics.heightSeen + screenMetrics.scaleSeen +
                       screenMetrics.widthJustRebuilt + screenMetrics.heightJustRebuilt +

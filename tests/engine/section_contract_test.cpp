@@ -103,9 +103,9 @@ TEST_F(SectionContract, SwitchingASectionOffWritesItsBaselineOnceAndThenNothing)
         // Back on: smoothing resumes from the simulator's values.
         sectionSwitch(c.section) = 1;
         frame(c.section);
-        EXPECT_EQ(sectionRestoredFlags.atmosphere + sectionRestoredFlags.clouds +
-                      sectionRestoredFlags.water + sectionRestoredFlags.lights +
-                      sectionRestoredFlags.shadows,
+        EXPECT_EQ(engineState.sectionRestored.atmosphere + engineState.sectionRestored.clouds +
+                      engineState.sectionRestored.water + engineState.sectionRestored.lights +
+                      engineState.sectionRestored.shadows,
                   0);
         EXPECT_GT(privateControlWrites(), 0u);
     }
@@ -179,30 +179,30 @@ TEST_F(SectionContract, AManualGroupStepsWhilePendingAndFallsQuietOnceSettled) {
 
     const int reached = framesUntil(Section::Water, deep, 2.0f);
     EXPECT_EQ(reached, 7);
-    EXPECT_EQ(manualPendingFlags.waterDeep, 1);
+    EXPECT_EQ(engineState.manualPending.waterDeep, 1);
     frame(Section::Water); // the live value equals the target: written once more, then cleared
-    EXPECT_EQ(manualPendingFlags.waterDeep, 0);
+    EXPECT_EQ(engineState.manualPending.waterDeep, 0);
     simhost::clearCounters();
     frame(Section::Water, 5);
     EXPECT_EQ(writes(deep), 0u);
 
     // The window asks again: back toward the new manual target.
     settingsValues.slider_wr_dp_rat = 0.5f;
-    manualPendingFlags.waterDeep = 1;
+    engineState.manualPending.waterDeep = 1;
     frame(Section::Water);
     EXPECT_EQ(value(deep), 1.8f);
 }
 
 TEST_F(SectionContract, AManualGroupAlreadyAtItsTargetsWritesOnceAndClears) {
     settingsValues.onControlAerosol = 0;
-    manualPendingFlags.aerosol = 1;
+    engineState.manualPending.aerosol = 1;
     startFlight();
     const std::string mie = control("scattering/mie_rat");
     simhost::clearCounters();
     frame(Section::Atmosphere);
     // Baseline at once, then the pending step toward baseline x 1, which is already there.
     EXPECT_EQ(writes(mie), 2u);
-    EXPECT_EQ(manualPendingFlags.aerosol, 0);
+    EXPECT_EQ(engineState.manualPending.aerosol, 0);
     simhost::clearCounters();
     frame(Section::Atmosphere, 3);
     EXPECT_EQ(writes(mie), 0u);
@@ -277,7 +277,7 @@ TEST_F(SectionContract, ADivisorSettingAtZeroHoldsItsControls) {
          [&] {
              s.onControlScattering = 0;
              s.slider_ozone_r = 0.0f;
-             manualPendingFlags.scattering = 1;
+             engineState.manualPending.scattering = 1;
          },
          Section::Atmosphere, "atmo/ozone_r"},
         {"slider_horizon_brightness", [&] { s.slider_horizon_brightness = 0.0f; },
@@ -329,7 +329,7 @@ TEST_F(SectionContract, ADivisorSettingAtZeroHoldsItsControls) {
     cases[0].configure();
     startFlight();
     frame(Section::Atmosphere, 200);
-    EXPECT_EQ(manualPendingFlags.scattering, 0);
+    EXPECT_EQ(engineState.manualPending.scattering, 0);
 }
 
 // Selections come from the settings file, which can be edited by hand: none may read outside its
@@ -361,9 +361,9 @@ TEST_F(SectionContract, AnOutOfRangeSelectionNeverReadsPastItsTable) {
         }
         // Ozone colours: the last colour stands (none yet); clouds: the plain form; lights: the
         // brightest mode.
-        EXPECT_EQ(lastOzoneColor.r, 1.0f);
-        EXPECT_EQ(lastOzoneColor.b, 1.0f);
-        EXPECT_EQ(cloudFormFactor, 1.0f);
+        EXPECT_EQ(engineState.lastOzoneColor.r, 1.0f);
+        EXPECT_EQ(engineState.lastOzoneColor.b, 1.0f);
+        EXPECT_EQ(engineState.cloudFormFactor, 1.0f);
         EXPECT_EQ(value(control("new_clouds/high_freq_rat")), 8.0f);
         EXPECT_EQ(value(control("lights/photobb/celly2")), 8.0f);
     }

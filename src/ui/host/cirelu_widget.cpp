@@ -3,11 +3,28 @@
 #include "ui/host/cirelu_widget.h"
 #include "ui/host/host_log.h"
 #include "ui/host/main_window.h"
+#include "ui/host/window_rect.h"
 
 #include "core/core.h"
 #include "settings/settings.h"
 
 #include <exception>
+
+namespace {
+
+WindowContents windowContents = nullptr;
+
+} // namespace
+
+void setWindowContents(WindowContents contents) {
+    windowContents = contents;
+}
+
+void CireluWidget::drawContents() {
+    if (windowContents) {
+        windowContents(*this);
+    }
+}
 
 CireluWidget::CireluWidget(int left_, int top_, int right_, int bottom_, int decoration, int layer_)
     : ImgWindow(left_, top_, right_, bottom_, decoration, layer_) {

@@ -18,9 +18,16 @@ public:
     XPLMFlightLoopID positioningLoopId = nullptr;
 
 protected:
-    // The settings window (subsystem 7) builds the whole window here every frame.
+    // Runs the installed contents (see setWindowContents) every frame.
     void drawContents() override;
 };
+
+// What every CireluWidget shows: the settings window installs its drawing here, through the
+// plug-in's start-up wiring, so the window host knows nothing of the pages it hosts. Called each
+// frame between the GUI frame's begin and end with the window's context current; null draws an
+// empty window.
+using WindowContents = void (*)(CireluWidget& window);
+void setWindowContents(WindowContents contents);
 
 // The widget's own flight loop (reference value: the widget): saves the settings, applies the
 // pending positioning mode and returns 0. Mode 0 keeps the window's size and puts its top-left

@@ -3,7 +3,7 @@
 // values in the comments are those of a 1920 x 1080 screen at scale 1 (L = 432, B = 270).
 
 #include "ui/host/gui_style.h"
-#include "ui/host/main_window.h"
+#include "ui/host/window_rect.h"
 
 #include "settings/settings.h"
 

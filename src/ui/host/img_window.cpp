@@ -6,8 +6,9 @@
 #include "ui/host/gui_style.h"
 #include "ui/host/host_log.h"
 #include "ui/host/img_font_atlas.h"
-#include "ui/host/main_window.h"
+#include "ui/host/shared_font_atlas.h"
 #include "ui/host/view_datarefs.h"
+#include "ui/host/window_rect.h"
 
 #include "XPLMDataAccess.h"
 #include "XPLMGraphics.h"

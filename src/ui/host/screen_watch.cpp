@@ -3,10 +3,11 @@
 #include "ui/host/screen_watch.h"
 #include "ui/host/host_log.h"
 #include "ui/host/main_window.h"
+#include "ui/host/window_rect.h"
 
 #include "core/core.h"
 #include "core/plugin_state.h"
-#include "simdata/simdata.h"
+#include "simdata/dataref_access.h"
 
 #include "XPLMDataAccess.h"
 #include "XPLMDisplay.h"
@@ -110,4 +111,10 @@ float screenChangeFlightLoop(float, float, int, void*) {
     }
     CLM_TRACE("CLM0015E");
     return 1.0f;
+}
+
+void resetScreenWatch() {
+    ScreenMetrics& m = screenMetrics;
+    m.widthSeen = m.heightSeen = m.scaleSeen = 0;
+    m.widthJustRebuilt = m.heightJustRebuilt = m.scaleJustRebuilt = 0;
 }

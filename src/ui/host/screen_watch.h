@@ -12,3 +12,7 @@ float windowVisibleFlightLoop(float elapsedSinceLastCall, float elapsedSinceLast
                               void* refcon);
 float screenChangeFlightLoop(float elapsedSinceLastCall, float elapsedSinceLastLoop, int counter,
                              void* refcon);
+
+// For the full reset: the watcher's debounce forgotten, so the next visible pass counts as its
+// first.
+void resetScreenWatch();

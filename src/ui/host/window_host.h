@@ -1,7 +1,8 @@
 #pragma once
 // What other subsystems may use of the window host: the window classes (ImgWindow, ImgFontAtlas,
-// CireluWidget), the window list and shared atlas, the main window's creation, rectangle and id,
-// the screen watcher's state and flight loops, the GUI style and the colour themes.
+// CireluWidget) with the contents hook, the window list and the main window's creation and id,
+// the shared atlas, the default rectangle with the screen metrics, the screen watcher's flight
+// loops, the GUI style and the colour themes.
 
 #include "ui/host/cirelu_widget.h"
 #include "ui/host/gui_style.h"
@@ -9,3 +10,5 @@
 #include "ui/host/img_window.h"
 #include "ui/host/main_window.h"
 #include "ui/host/screen_watch.h"
+#include "ui/host/shared_font_atlas.h"
+#include "ui/host/window_rect.h"

@@ -9,3 +9,6 @@ struct UiState {
     std::uint8_t splashHidden = 0;        // the window has hidden itself once at the splash's end
 };
 extern UiState uiState;
+
+// For the full reset: the window starts again on its splash.
+void resetSettingsWindow();

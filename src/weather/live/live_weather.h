@@ -8,6 +8,12 @@
 
 #include <cstdint>
 
+// For the full reset, after the baseline has been written back: the airport lookups' refresh
+// cleared, and the enhancer left with nothing to restore.
+void resetLiveWeather();
+// Live weather as at load.
+void resetLiveWeatherToLoad();
+
 // Per ready engine cycle past the warm-up, with the setting LiveWeatherSwitch.
 void updateLiveWeather(std::int32_t& liveWeatherSwitch);
 

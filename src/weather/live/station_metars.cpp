@@ -3,7 +3,18 @@
 #include "core/smoothing.h"
 #include "core/trace.h"
 
+#include <iterator>
+
 StationRefresh stationRefresh;
+
+void setMetarRefreshChoice(int choice) {
+    constexpr int choiceCount = static_cast<int>(std::size(metarRefreshIntervals));
+    if (choice >= 0 && choice < choiceCount) {
+        stationRefresh.metarRefreshInterval = metarRefreshIntervals[choice];
+    } else if (!(stationRefresh.metarRefreshInterval > 0.0f)) {
+        stationRefresh.metarRefreshInterval = metarRefreshIntervals[0];
+    }
+}
 
 bool anyStationMetarPresent() {
     // No airport lookup runs yet, so none holds a report.

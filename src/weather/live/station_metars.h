@@ -8,6 +8,15 @@ struct StationRefresh {
 };
 extern StationRefresh stationRefresh;
 
+// The station METAR refresh choices 0..4, in seconds; the first also stands in for a choice
+// outside the list while no valid one has been made.
+constexpr float metarRefreshIntervals[] = {3600.0f, 1800.0f, 900.0f, 600.0f, 300.0f};
+
+// Per ready engine cycle: the refresh interval from the setting
+// weatherSearchTimeUpdateItems_Current (0..4); another value keeps the interval, and never leaves
+// it 0, which would start the lookups again on every frame.
+void setMetarRefreshChoice(int choice);
+
 // Whether any of the departure, arrival and alternate lookups holds a decoded report.
 bool anyStationMetarPresent();
 

@@ -3,6 +3,7 @@
 // at enable, makes the font atlas at enable and the main window once the flight has run 3 s,
 // answers the VR messages, and tears everything down at disable.
 
+#include "plugin/settings_window_wiring.h"
 #include "ui/host/window_host.h"
 
 #include "core/plugin_state.h"
@@ -45,6 +46,7 @@ PLUGIN_API int XPluginStart(char* name, char* signature, char* description) {
     copy(name, "Window Probe");
     copy(signature, "cirelumo.test.window_probe");
     copy(description, "Hosts the main window for tests");
+    connectSettingsWindow();
     XPLMRegisterFlightLoopCallback(uiScaleFlightLoop, -1.0f, nullptr);
     XPLMRegisterFlightLoopCallback(windowSizeFlightLoop, -1.0f, nullptr);
     XPLMRegisterFlightLoopCallback(windowVisibleFlightLoop, -1.0f, nullptr);

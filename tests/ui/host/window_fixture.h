@@ -4,6 +4,7 @@
 // whose contents the tests choose.
 
 #include "host_windows.h"
+#include "plugin/settings_window_wiring.h"
 #include "simhost.h"
 #include "support/temp_sim_root.h"
 #include "ui/host/window_host.h"
@@ -24,6 +25,7 @@ protected:
         options.root = root_->root().string();
         simhost::reset(options);
         resetWindowHost();
+        connectSettingsWindow();
     }
     void TearDown() override {
         resetWindowHost(); // the windows go while their world still stands

@@ -1,8 +1,12 @@
-#include "engine/section_appliers.h"
-#include "engine/section_contract.h"
+#include "engine/engine_state.h"
+
 #include "simdata/dataref_access.h"
 #include "simdata/dataref_handles.h"
 #include "simdata/snapshots.h"
+
+EngineState engineState;
+
+namespace {
 
 void restoreBaselineValues() {
     if (!baselineTaken) {
@@ -24,5 +28,19 @@ void restoreBaselineValues() {
         current = id == DatarefId::lights_kill_dynamic_spill ? 0.0f : *baseline;
         writeDataref(handle, current);
     }
-    fogClipScaleCurrent = baselineSnapshot.terrain_fog_clip_scale;
+    engineState.fogClipScaleCurrent = baselineSnapshot.terrain_fog_clip_scale;
+}
+
+} // namespace
+
+void resetEngineToLoad() {
+    engineState = EngineState{};
+}
+
+void resetEngineForFullReset() {
+    restoreBaselineValues();
+    engineState.sectionRestored = SectionRestoredFlags{};
+    engineState.manualPending.ozoneColors = 0;
+    engineState.manualPending.waterMode = 0;
+    engineState.fogClipWritten = 0;
 }

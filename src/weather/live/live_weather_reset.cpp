@@ -1,0 +1,12 @@
+#include "weather/live/live_weather.h"
+
+void resetLiveWeather() {
+    stationRefresh = StationRefresh{};
+    // The baseline has just been written back: the enhancer has nothing left to restore.
+    enhancerRestored = 1;
+}
+
+void resetLiveWeatherToLoad() {
+    resetLiveWeather();
+    enhancerCirrusTarget = 1.0f;
+}
