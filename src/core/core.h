@@ -1,13 +1,17 @@
 #pragma once
-// What other subsystems may use of the core: the frame clock, the trace logger, the state-dump
-// writer, the unit conversions, number and text helpers, smoothing steps and task slots.
+// What other subsystems may use of the core: the frame clock, the plug-in's state, the trace
+// logger, the state-dump writer, the unit conversions, number and text helpers, smoothing steps,
+// the background tasks, the log queue and the main-thread check.
 
+#include "core/background_tasks.h"
 #include "core/frame_clock.h"
+#include "core/log_queue.h"
+#include "core/main_thread.h"
 #include "core/numbers.h"
 #include "core/plugin_identity.h"
+#include "core/plugin_state.h"
 #include "core/smoothing.h"
 #include "core/state_dump.h"
-#include "core/task_slot.h"
 #include "core/text.h"
 #include "core/trace.h"
 #include "core/units.h"

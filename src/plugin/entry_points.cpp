@@ -7,7 +7,6 @@
 #include "core/plugin_state.h"
 #include "cycle/engine_cycle.h"
 #include "engine/engine.h"
-#include "plugin/callback_guard.h"
 #include "plugin/commands.h"
 #include "plugin/flight_loops.h"
 #include "plugin/full_reset.h"
@@ -17,6 +16,7 @@
 #include "plugin/start_up.h"
 #include "plugin/window_actions.h"
 #include "settings/settings.h"
+#include "simdata/callback_guard.h"
 #include "simdata/simdata.h"
 #include "ui/host/window_host.h"
 #include "weather/store/weather_store.h"
@@ -37,7 +37,7 @@ void fillIdentity(char* out, const char* text) {
 
 void identifyAndRegister(char* outName, char* outSignature, char* outDescription) {
     CLM_TRACE("CLM0001S");
-    XPLMDebugString((std::string(pluginName) + "\n").c_str());
+    writeSimulatorLog(pluginName);
     CLM_TRACE("CLM0209S");
     CLM_TRACE("CLM0209E");
     CLM_TRACE("CLM0210S");
@@ -62,6 +62,7 @@ void identifyAndRegister(char* outName, char* outSignature, char* outDescription
 } // namespace
 
 PLUGIN_API int XPluginStart(char* outName, char* outSignature, char* outDescription) {
+    markMainThread();
     // The settings files come first; whatever they meet, the plug-in still starts.
     guardCallback("XPluginStart (settings)", [] { prepareSettingsAtStart(); });
     guardCallback("XPluginStart",
@@ -92,8 +93,8 @@ PLUGIN_API void XPluginDisable(void) {
         resetAll();
         pluginState.turnedOff = 1;
         // No background task outlives the disable.
-        finishAutosave();
-        waitForClearLiveWeatherMapsTask();
+        finishAllTasks();
+        flushQueuedLogLines();
         CLM_TRACE("CLM0006E");
     });
 }
@@ -108,8 +109,8 @@ PLUGIN_API void XPluginStop(void) {
         removeCommandHandlers();
         destroyPluginsMenu();
         unregisterOwnDatarefs();
-        finishAutosave();
-        waitForClearLiveWeatherMapsTask();
+        finishAllTasks();
+        flushQueuedLogLines();
         CLM_TRACE("CLM0007E");
     });
 }

@@ -1,7 +1,7 @@
 #include "plugin/flight_loops.h"
 
-#include "plugin/callback_guard.h"
 #include "plugin/time_nudge.h"
+#include "simdata/callback_guard.h"
 #include "simdata/simdata.h"
 #include "ui/host/window_host.h"
 #include "weather/live/live_weather.h"
@@ -11,10 +11,12 @@
 
 namespace {
 
+const char* flightLoopName(XPLMFlightLoop_f loop) noexcept;
+
 template <XPLMFlightLoop_f Loop>
 float guardedFlightLoop(float sinceLastCall, float sinceLastLoop, int counter,
                         void* refcon) noexcept {
-    return guardCallback(Loop, -1.0f,
+    return guardCallback([] { return flightLoopName(Loop); }, -1.0f,
                          [&] { return Loop(sinceLastCall, sinceLastLoop, counter, refcon); });
 }
 
@@ -64,9 +66,7 @@ void unregisterRange(int first, int end) {
     }
 }
 
-} // namespace
-
-const char* callbackName(XPLMFlightLoop_f loop) noexcept {
+const char* flightLoopName(XPLMFlightLoop_f loop) noexcept {
     for (const FlightLoopEntry& row : flightLoopTable) {
         if (row.loop == loop || row.registered == loop) {
             return row.name;
@@ -74,6 +74,8 @@ const char* callbackName(XPLMFlightLoop_f loop) noexcept {
     }
     return "a flight loop";
 }
+
+} // namespace
 
 void registerFlightLoop(FlightLoopId loop) {
     XPLMRegisterFlightLoopCallback(entry(loop).registered, -1.0f, nullptr);

@@ -8,7 +8,7 @@
 // Main thread; called by the disable and the run-time loop's once-per-load reset, and by the
 // restart, turn-off and turn-on requests, between unregistering and re-registering the
 // enable-time loops. Whoever must leave no task running afterwards (the disable and the stop)
-// waits for the table clearing with waitForClearLiveWeatherMapsTask.
+// ends every background task with finishAllTasks.
 //
 // The user's settings are left as they are: the two live-weather interval choices are not
 // zeroed, so that a save before the first ready cycle reloads them still stores the user's

@@ -28,6 +28,7 @@ void setConnectionTimeout() {
 } // namespace
 
 float timerFlightLoop(float, float, int, void*) {
+    flushQueuedLogLines();
     advanceTimer(frameClock.pluginTimer);
     writeDataref(datarefHandles.timer, frameClock.pluginTimer.load(std::memory_order_relaxed));
     return -1.0f;

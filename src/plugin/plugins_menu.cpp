@@ -2,8 +2,8 @@
 
 #include "XPLMMenus.h"
 #include "core/core.h"
-#include "plugin/callback_guard.h"
 #include "plugin/window_actions.h"
+#include "simdata/callback_guard.h"
 #include "ui/host/window_host.h"
 
 #include <cstdint>

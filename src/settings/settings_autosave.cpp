@@ -1,13 +1,7 @@
 #include "settings/settings_autosave.h"
 
-#include "core/task_slot.h"
+#include "core/background_tasks.h"
 #include "settings/settings_files.h"
-
-namespace {
-
-TaskSlot autosaveTaskSlot; // main thread only
-
-} // namespace
 
 bool autosaveTask() {
     writeQueuedSettingsFileSave();
@@ -15,17 +9,9 @@ bool autosaveTask() {
 }
 
 bool startAutosave() {
-    if (taskRunning(autosaveTaskSlot)) {
+    if (taskRunning(TaskKind::SettingsSave)) {
         return false;
     }
     queueSettingsFileSave();
-    return launchTask(autosaveTaskSlot, autosaveTask);
-}
-
-bool autosaveRunning() {
-    return taskRunning(autosaveTaskSlot);
-}
-
-void finishAutosave() {
-    finishTask(autosaveTaskSlot);
+    return launchTask(TaskKind::SettingsSave, [] { autosaveTask(); });
 }

@@ -8,12 +8,6 @@
 // later frame.
 bool startAutosave();
 
-// Main thread. True while a background save runs.
-bool autosaveRunning();
-
-// Main thread. Waits for a running background save; call before the plug-in stops.
-void finishAutosave();
-
 // The worker's body: writes the copy taken by startAutosave, with the settings save's trace
 // codes. Returns true.
 bool autosaveTask();

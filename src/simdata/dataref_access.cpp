@@ -1,5 +1,6 @@
 #include "simdata/dataref_access.h"
 
+#include "core/main_thread.h"
 #include "core/trace.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@ constexpr XPLMDataTypeID intArrayType = xplmType_IntArray;
 constexpr int intChunk = 32;
 
 bool usable(XPLMDataRef handle) {
+    CLM_REQUIRE_MAIN_THREAD("the dataref access");
     return handle != nullptr && XPLMIsDataRefGood(handle) != 0;
 }
 

@@ -2,6 +2,7 @@
 // A fresh simulated world and fresh engine records for every test: no handles, no own datarefs,
 // snapshots at their load values, debugger setting off.
 
+#include "core/main_thread.h"
 #include "cycle/engine_cycle.h"
 #include "engine/engine.h"
 #include "settings/settings_values.h"
@@ -23,6 +24,7 @@ class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         simhost::reset();
+        markMainThread();
         resetEngineRecords();
     }
     void TearDown() override {

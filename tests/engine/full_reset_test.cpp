@@ -1,10 +1,13 @@
 // The full reset in process: what it writes to the simulator, and the state it leaves behind.
 
+#include "core/background_tasks.h"
+#include "core/plugin_state.h"
 #include "core/trace.h"
 #include "engine_fixture.h"
 #include "plugin/full_reset.h"
 #include "plugin/lifecycle_state.h"
-#include "plugin/plugin.h"
+#include "plugin/time_nudge.h"
+#include "plugin/ui_requests.h"
 #include "support/temp_sim_root.h"
 #include "ui/host/window_host.h"
 #include "ui/settings_window/settings_window.h"
@@ -25,7 +28,7 @@ protected:
         resolveHandles();
     }
     void TearDown() override {
-        waitForClearLiveWeatherMapsTask();
+        waitForTask(TaskKind::TableClearing);
         traceControl.traceEnabled = false;
         rearmTracePoints();
         settingsValues = SettingsValues{};
@@ -147,7 +150,7 @@ TEST_F(FullReset, ClearsTheStateOfAStartUpAndAsksForARegeneration) {
         for (int i = 0; i < resets; ++i) {
             resetAll();
         }
-        waitForClearLiveWeatherMapsTask();
+        waitForTask(TaskKind::TableClearing);
 
         EXPECT_EQ(pluginState.pluginReady, 0);
         EXPECT_EQ(pluginState.startupCountdown, 0.0f);

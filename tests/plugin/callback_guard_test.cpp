@@ -1,6 +1,6 @@
 // Exceptions never leave a simulator callback: the guard returns the fallback and logs a line.
 
-#include "plugin/callback_guard.h"
+#include "simdata/callback_guard.h"
 #include "simhost.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,11 @@
 // started is still running, so no worker outlives the plug-in's enabled life or its library.
 
 #include "XPLMDefs.h"
+#include "core/background_tasks.h"
+#include "core/plugin_state.h"
 #include "plugin/full_reset.h"
-#include "plugin/plugin.h"
+#include "plugin/time_nudge.h"
+#include "plugin/ui_requests.h"
 #include "simdata/simdata.h"
 #include "simhost.h"
 #include "support/temp_sim_root.h"
@@ -57,7 +60,7 @@ protected:
         datarefLookupFlightLoop(0, 0, 0, nullptr);
     }
     void TearDown() override {
-        waitForClearLiveWeatherMapsTask();
+        waitForTask(TaskKind::TableClearing);
         unregisterOwnDatarefs();
         weatherRegenRequest = 0;
         pluginState = PluginState{};

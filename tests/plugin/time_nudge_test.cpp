@@ -1,7 +1,10 @@
 // The warm-up time nudge against the simulated clock, driven frame by frame in process.
 
+#include "core/background_tasks.h"
+#include "core/plugin_state.h"
 #include "plugin/full_reset.h"
-#include "plugin/plugin.h"
+#include "plugin/time_nudge.h"
+#include "plugin/ui_requests.h"
 #include "simdata/simdata.h"
 #include "simhost.h"
 #include "weather/store/weather_store.h"
@@ -30,7 +33,7 @@ protected:
         simhost::clearCounters();
     }
     void TearDown() override {
-        waitForClearLiveWeatherMapsTask();
+        waitForTask(TaskKind::TableClearing);
         unregisterOwnDatarefs();
         timeNudgeRequest = 0;
         simhost::reset();

@@ -1,6 +1,7 @@
 // The background save: it writes the record as it was when the save started, never overwrites
 // a newer save, and keeps the order of the main thread's file operations.
 
+#include "core/background_tasks.h"
 #include "settings/settings.h"
 #include "support/temp_sim_root.h"
 
@@ -14,7 +15,7 @@ class AutosaveTest : public ::testing::Test {
 protected:
     void SetUp() override { settingsValues = SettingsValues{}; }
     void TearDown() override {
-        finishAutosave();
+        waitForTask(TaskKind::SettingsSave);
         settingsValues = SettingsValues{};
     }
     int savedLiveWeatherSwitch() const {
@@ -30,8 +31,8 @@ TEST_F(AutosaveTest, WritesTheRecordAsItWasAtTheStart) {
     settingsValues.LiveWeatherSwitch = 1;
     ASSERT_TRUE(startAutosave());
     settingsValues.LiveWeatherSwitch = 7; // changed on the main thread while the save runs
-    finishAutosave();
-    EXPECT_FALSE(autosaveRunning());
+    waitForTask(TaskKind::SettingsSave);
+    EXPECT_FALSE(taskRunning(TaskKind::SettingsSave));
     EXPECT_EQ(savedLiveWeatherSwitch(), 1);
 }
 
@@ -41,7 +42,7 @@ TEST_F(AutosaveTest, NeverOverwritesALaterMainThreadSave) {
         ASSERT_TRUE(startAutosave());
         settingsValues.LiveWeatherSwitch = 2000 + round;
         saveSettingsFile();
-        finishAutosave();
+        waitForTask(TaskKind::SettingsSave);
         ASSERT_EQ(savedLiveWeatherSwitch(), 2000 + round);
     }
 }
@@ -53,7 +54,7 @@ TEST_F(AutosaveTest, ALoadAfterTheStartSeesTheSavedRecord) {
         settingsValues.LiveWeatherSwitch = -1; // not saved: the load must bring back the saved one
         loadSettingsFile();
         ASSERT_EQ(settingsValues.LiveWeatherSwitch, 1000 + round);
-        finishAutosave();
+        waitForTask(TaskKind::SettingsSave);
         ASSERT_EQ(savedLiveWeatherSwitch(), 1000 + round);
     }
 }
@@ -66,7 +67,7 @@ TEST_F(AutosaveTest, StartsAgainOnceThePreviousSaveEnded) {
         }
         settingsValues.selectedLightsMode = round; // main thread keeps editing
     }
-    finishAutosave();
+    waitForTask(TaskKind::SettingsSave);
     EXPECT_EQ(savedLiveWeatherSwitch(), 19);
 }
 

@@ -1,6 +1,7 @@
 // The settings and preset files: the exact text written, the conversions of hand-edited files,
 // repair, blank and broken files, failed writes and the preset operations.
 
+#include "core/background_tasks.h"
 #include "settings/settings.h"
 #include "settings/settings_json.h"
 #include "settings_compare.h"
@@ -21,7 +22,7 @@ class SettingsFilesTest : public ::testing::Test {
 protected:
     void SetUp() override { settingsValues = SettingsValues{}; }
     void TearDown() override {
-        finishAutosave();
+        waitForTask(TaskKind::SettingsSave);
         settingsValues = SettingsValues{};
     }
 

@@ -1,14 +1,12 @@
 // The plug-in's window: construction, destruction and its positioning flight loop.
 
 #include "ui/host/cirelu_widget.h"
-#include "ui/host/host_log.h"
 #include "ui/host/main_window.h"
 #include "ui/host/window_rect.h"
 
 #include "core/core.h"
 #include "settings/settings.h"
-
-#include <exception>
+#include "simdata/callback_guard.h"
 
 namespace {
 
@@ -71,7 +69,7 @@ CireluWidget::~CireluWidget() {
 
 float positioningFlightLoop(float, float, int, void* refcon) {
     CLM_TRACE("CLM0081S");
-    try {
+    guardCallback("positioningFlightLoop", [&] {
         saveSettingsFile();
         auto* widget = static_cast<CireluWidget*>(refcon);
         if (widget->pendingPositioningMode >= 0) {
@@ -86,9 +84,7 @@ float positioningFlightLoop(float, float, int, void* refcon) {
             }
             widget->pendingPositioningMode = -1;
         }
-    } catch (const std::exception& e) {
-        logWindowHostLine(std::string("the window could not be placed: ") + e.what());
-    }
+    });
     CLM_TRACE("CLM0081E");
     return 0;
 }

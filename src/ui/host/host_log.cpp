@@ -1,7 +1,7 @@
 #include "ui/host/host_log.h"
 
-#include "XPLMUtilities.h"
+#include "simdata/simulator_log.h"
 
 void logWindowHostLine(const std::string& text) {
-    XPLMDebugString(("Cirelumo: " + text + "\n").c_str());
+    writeSimulatorLog("Cirelumo: " + text);
 }

@@ -10,6 +10,8 @@
 #include "ui/host/view_datarefs.h"
 #include "ui/host/window_rect.h"
 
+#include "simdata/callback_guard.h"
+
 #include "XPLMDataAccess.h"
 #include "XPLMGraphics.h"
 
@@ -200,13 +202,12 @@ void ImgWindow::onDraw(XPLMWindowID, void* refcon) {
     if (!self->guiContext) {
         return;
     }
-    try {
-        self->drawFrame();
-    } catch (const std::exception& e) {
-        self->recoverFromFailure("drawing", e.what(), true);
-    } catch (...) {
-        self->recoverFromFailure("drawing", "unknown exception", true);
-    }
+    guardCallbackWith([self](const char* what) { self->recoverFromFailure("drawing", what, true); },
+                      0,
+                      [&] {
+                          self->drawFrame();
+                          return 0;
+                      });
 }
 
 void ImgWindow::drawFrame() {
@@ -267,14 +268,9 @@ int ImgWindow::onMouseClick(XPLMWindowID, int x, int y, XPLMMouseStatus status, 
     if (!self->guiContext) {
         return 1;
     }
-    try {
-        return self->handleClick(x, y, status, 0);
-    } catch (const std::exception& e) {
-        self->recoverFromFailure("mouse handling", e.what(), false);
-    } catch (...) {
-        self->recoverFromFailure("mouse handling", "unknown exception", false);
-    }
-    return 1;
+    return guardCallbackWith(
+        [self](const char* what) { self->recoverFromFailure("mouse handling", what, false); }, 1,
+        [&] { return self->handleClick(x, y, status, 0); });
 }
 
 int ImgWindow::handleClick(int x, int y, XPLMMouseStatus status, int button) {
@@ -346,13 +342,12 @@ int ImgWindow::onRightClick(XPLMWindowID, int x, int y, XPLMMouseStatus status, 
     if (!self->guiContext) {
         return 1;
     }
-    try {
-        self->handleRightClick(x, y, status);
-    } catch (const std::exception& e) {
-        self->recoverFromFailure("mouse handling", e.what(), false);
-    } catch (...) {
-        self->recoverFromFailure("mouse handling", "unknown exception", false);
-    }
+    guardCallbackWith(
+        [self](const char* what) { self->recoverFromFailure("mouse handling", what, false); }, 0,
+        [&] {
+            self->handleRightClick(x, y, status);
+            return 0;
+        });
     return 1;
 }
 
@@ -379,13 +374,12 @@ void ImgWindow::onKey(XPLMWindowID, char key, XPLMKeyFlags flags, char virtualKe
     if (!self->guiContext) {
         return;
     }
-    try {
-        self->handleKey(key, flags, virtualKey, losingFocus);
-    } catch (const std::exception& e) {
-        self->recoverFromFailure("key handling", e.what(), false);
-    } catch (...) {
-        self->recoverFromFailure("key handling", "unknown exception", false);
-    }
+    guardCallbackWith(
+        [self](const char* what) { self->recoverFromFailure("key handling", what, false); }, 0,
+        [&] {
+            self->handleKey(key, flags, virtualKey, losingFocus);
+            return 0;
+        });
 }
 
 void ImgWindow::handleKey(char key, XPLMKeyFlags flags, char virtualKey, int losingFocus) {

@@ -1,10 +1,10 @@
-// The store's instances, built at load in this order before any entry point runs; the clearing
-// task's handle is defined last so that it is destroyed (and waited for) before the tables.
+// The store's instances, built at load in this order before any entry point runs.
 
 #include "weather/store/weather_tables.h"
 #include "weather/store/backward_area_weather.h"
 
-#include <future>
+#include "core/background_tasks.h"
+
 #include <system_error>
 
 WeatherTable localWeatherTable("localWeatherTable", localWeatherKeys, 1.0f, true);
@@ -19,8 +19,6 @@ namespace {
 
 WeatherValue spareBackwardAreaRecord;
 
-std::future<void> clearTaskHandle;
-
 } // namespace
 
 void clearLiveWeatherMapsTask() {
@@ -32,17 +30,11 @@ void clearLiveWeatherMapsTask() {
 }
 
 void startClearLiveWeatherMapsTask() {
-    try {
-        std::future<void> started = std::async(std::launch::async, clearLiveWeatherMapsTask);
-        clearTaskHandle = std::move(started);
-    } catch (const std::system_error&) {
+    // A clearing still running ends in a moment: the new one follows it.
+    waitForTask(TaskKind::TableClearing);
+    if (!launchTask(TaskKind::TableClearing, clearLiveWeatherMapsTask)) {
         clearLiveWeatherMapsTask();
     }
-}
-
-void waitForClearLiveWeatherMapsTask() {
-    if (clearTaskHandle.valid())
-        clearTaskHandle.wait();
 }
 
 std::size_t reportUnknownBackwardAreaKey(std::string_view key) {

@@ -51,10 +51,7 @@ constexpr std::array<WeatherHandle, Count> stationWeatherFamily(WeatherTable& st
 // local, departure, arrival, alternate, live. The body of the full reset's background task.
 void clearLiveWeatherMapsTask();
 
-// Main thread. Starts clearLiveWeatherMapsTask on a worker and keeps its handle; the handle it
-// replaces waits for the previous clearing, so two clearings overlap at most for a moment. When no
-// worker can be started the tables are cleared at once on the calling thread.
+// Main thread. Starts clearLiveWeatherMapsTask as the table-clearing background task, after the
+// previous clearing has ended. When no worker can be started the tables are cleared at once on the
+// calling thread.
 void startClearLiveWeatherMapsTask();
-
-// Main thread. Returns once no clearing task is running (for disable and stop).
-void waitForClearLiveWeatherMapsTask();

@@ -24,6 +24,7 @@ protected:
         simhost::WorldOptions options;
         options.root = root_->root().string();
         simhost::reset(options);
+        markMainThread();
         resetWindowHost();
         connectSettingsWindow();
     }

@@ -1,6 +1,7 @@
 // Built also with ThreadSanitizer: the full reset's clearing runs while a decoder publishes, a
 // station lookup writes and the text report copies out, and the main thread reads every frame.
 
+#include "core/background_tasks.h"
 #include "weather/store/weather_store.h"
 
 #include <gtest/gtest.h>
@@ -110,7 +111,7 @@ TEST(WeatherStoreThreads, ClearingWhileWorkersWriteAndTheMainThreadReads) {
     lookup.get();
     clearer.get();
     report.get();
-    waitForClearLiveWeatherMapsTask();
+    waitForTask(TaskKind::TableClearing);
 
     EXPECT_EQ(tornSeenByMain, 0);
     EXPECT_EQ(tornSeenByReport, 0);
@@ -133,7 +134,7 @@ TEST(WeatherStoreThreads, TheClearingTaskEmptiesAllFiveTables) {
             writeWeather(WeatherHandle{table, i}, "before the reset", 5.0f);
     }
     startClearLiveWeatherMapsTask();
-    waitForClearLiveWeatherMapsTask();
+    waitForTask(TaskKind::TableClearing);
     for (WeatherTable* table : tables) {
         SCOPED_TRACE(table->name);
         EXPECT_EQ(weatherEntryCount(*table), table->fixedKeyCount);

@@ -1,6 +1,6 @@
-#include "plugin/callback_guard.h"
+#include "simdata/callback_guard.h"
 
-#include "XPLMUtilities.h"
+#include "simdata/simulator_log.h"
 
 #include <atomic>
 #include <string>
@@ -20,11 +20,11 @@ void logCallbackFailure(const char* where, const char* what) noexcept {
     try {
         std::string line = "Cirelumo: ";
         if (count == maxLoggedFailures) {
-            line += "further callback failures are not logged\n";
+            line += "further callback failures are not logged";
         } else {
-            line += std::string(where) + " failed: " + what + "\n";
+            line += std::string(where) + " failed: " + what;
         }
-        XPLMDebugString(line.c_str());
+        writeSimulatorLog(line);
     } catch (...) {
         // Out of memory while reporting: nothing more can be done.
     }

@@ -1,0 +1,42 @@
+#pragma once
+// Every background task of the plug-in goes through here: one slot per kind of task, a launch
+// that never makes the main thread wait, polling without blocking, and one call that ends them
+// all for the disable and the stop.
+//
+// A kind runs at most one task at a time. The main thread launches, polls and finishes; the body
+// runs on a worker, which never calls the simulator: it works on copies taken at launch, writes
+// its own storage and publishes in one step. A body that throws ends its task; the failure is
+// queued for the simulator's log.
+
+#include <cstdint>
+#include <functional>
+
+enum class TaskKind : std::uint8_t {
+    SettingsSave,
+    TableClearing,
+    LiveWeatherDownload,
+    DepartureLookup,
+    ArrivalLookup,
+    AlternateLookup,
+    ReportExport,
+};
+constexpr int taskKindCount = 7;
+
+// Main thread. Starts body on a worker unless the kind's previous task still runs (or no worker
+// can be started); false then, and nothing starts: try again on a later frame.
+bool launchTask(TaskKind kind, std::function<void()> body);
+
+// Main thread. True while the kind's task has not ended; never waits.
+bool taskRunning(TaskKind kind);
+
+// Main thread. Waits for the kind's task to end. Only for tasks that end quickly on their own (the
+// table clearing before the next clearing) and for tests.
+void waitForTask(TaskKind kind);
+
+// Main thread, for the disable and the stop: asks every running task to end (taskStopRequested
+// turns true), waits for all of them, then lowers the request. No worker outlives it.
+void finishAllTasks();
+
+// Any thread: true while finishAllTasks is asking running tasks to end. Every wait of a worker
+// (a transfer, a poll for replies) watches it.
+bool taskStopRequested();
