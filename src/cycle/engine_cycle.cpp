@@ -1,10 +1,9 @@
 #include "cycle/engine_cycle.h"
 
-#include "core/plugin_state.h"
-#include "core/trace.h"
+#include "core/core.h"
 #include "engine/engine.h"
 #include "settings/settings.h"
-#include "simdata/snapshots.h"
+#include "simdata/simdata.h"
 #include "weather/live/live_weather.h"
 
 #include <cstddef>

@@ -1,12 +1,12 @@
 // The atmosphere section: ozone colours, sun and moon light, scattering, sky-condition ratios,
 // visibility and draw distances, aerosol, and the cockpit's minimum exposure.
 
-#include "core/units.h"
+#include "core/core.h"
 #include "engine/formula_helpers.h"
 #include "engine/section_appliers.h"
 #include "engine/section_contract.h"
-#include "settings/settings_values.h"
-#include "simdata/snapshots.h"
+#include "settings/settings.h"
+#include "simdata/simdata.h"
 
 #include <cmath>
 #include <cstddef>

@@ -3,10 +3,8 @@
 
 #include "engine/section_appliers.h"
 #include "engine/section_contract.h"
-#include "settings/settings_values.h"
-#include "simdata/dataref_access.h"
-#include "simdata/dataref_handles.h"
-#include "simdata/snapshots.h"
+#include "settings/settings.h"
+#include "simdata/simdata.h"
 #include "weather/store/weather_store.h"
 
 #include <array>

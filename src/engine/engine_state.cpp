@@ -1,8 +1,6 @@
 #include "engine/engine_state.h"
 
-#include "simdata/dataref_access.h"
-#include "simdata/dataref_handles.h"
-#include "simdata/snapshots.h"
+#include "simdata/simdata.h"
 
 EngineState engineState;
 

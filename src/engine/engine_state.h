@@ -3,7 +3,7 @@
 // restored, the manual groups' pending work, the values being smoothed, and the few values the
 // appliers carry from frame to frame. Main thread only.
 
-#include "simdata/managed_datarefs.h"
+#include "simdata/simdata.h"
 
 #include <array>
 #include <cstdint>

@@ -4,10 +4,8 @@
 #include "engine/formula_helpers.h"
 #include "engine/section_appliers.h"
 #include "engine/section_contract.h"
-#include "settings/settings_values.h"
-#include "simdata/dataref_access.h"
-#include "simdata/dataref_handles.h"
-#include "simdata/snapshots.h"
+#include "settings/settings.h"
+#include "simdata/simdata.h"
 
 #include <array>
 #include <cmath>

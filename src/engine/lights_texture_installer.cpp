@@ -2,10 +2,9 @@
 
 #include "XPLMDataAccess.h"
 #include "XPLMUtilities.h"
-#include "core/plugin_identity.h"
-#include "core/trace.h"
-#include "settings/settings_values.h"
-#include "simdata/dataref_access.h"
+#include "core/core.h"
+#include "settings/settings.h"
+#include "simdata/simdata.h"
 
 #include <filesystem>
 #include <string>

@@ -1,9 +1,7 @@
 #include "engine/section_contract.h"
 
-#include "core/smoothing.h"
-#include "simdata/dataref_access.h"
-#include "simdata/dataref_handles.h"
-#include "simdata/snapshots.h"
+#include "core/core.h"
+#include "simdata/simdata.h"
 
 #include <cmath>
 

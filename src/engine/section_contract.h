@@ -6,7 +6,7 @@
 // Every smoothed value moves one stepToward step per frame. Main thread only.
 
 #include "engine/engine_state.h"
-#include "simdata/managed_datarefs.h"
+#include "simdata/simdata.h"
 
 #include <array>
 #include <cstddef>

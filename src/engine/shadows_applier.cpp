@@ -2,8 +2,8 @@
 
 #include "engine/section_appliers.h"
 #include "engine/section_contract.h"
-#include "settings/settings_values.h"
-#include "simdata/snapshots.h"
+#include "settings/settings.h"
+#include "simdata/simdata.h"
 
 #include <array>
 

@@ -1,12 +1,12 @@
 // The water section: wave foam, deep-water colour, sun gloss and the wave spectrum's fetch, from
 // the viewer's height, the simulator's wave length and a smoothed water mode.
 
-#include "core/smoothing.h"
+#include "core/core.h"
 #include "engine/formula_helpers.h"
 #include "engine/section_appliers.h"
 #include "engine/section_contract.h"
-#include "settings/settings_values.h"
-#include "simdata/snapshots.h"
+#include "settings/settings.h"
+#include "simdata/simdata.h"
 
 #include <array>
 #include <cmath>

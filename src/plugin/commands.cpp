@@ -2,12 +2,10 @@
 
 #include "XPLMUtilities.h"
 #include "core/core.h"
-#include "core/plugin_state.h"
 #include "engine/engine.h"
 #include "plugin/ui_requests.h"
 #include "plugin/window_actions.h"
 #include "settings/settings.h"
-#include "simdata/callback_guard.h"
 #include "simdata/simdata.h"
 
 #include <cstdint>

@@ -1,7 +1,6 @@
 #include "plugin/flight_loops.h"
 
 #include "plugin/time_nudge.h"
-#include "simdata/callback_guard.h"
 #include "simdata/simdata.h"
 #include "ui/host/window_host.h"
 #include "weather/live/live_weather.h"

@@ -1,7 +1,6 @@
 #include "plugin/full_reset.h"
 
 #include "core/core.h"
-#include "core/plugin_state.h"
 #include "cycle/engine_cycle.h"
 #include "engine/engine.h"
 #include "plugin/lifecycle_state.h"

@@ -1,5 +1,4 @@
 #include "core/core.h"
-#include "core/plugin_state.h"
 #include "cycle/engine_cycle.h"
 #include "plugin/flight_loops.h"
 #include "plugin/full_reset.h"

@@ -3,7 +3,7 @@
 #include "XPLMMenus.h"
 #include "core/core.h"
 #include "plugin/window_actions.h"
-#include "simdata/callback_guard.h"
+#include "simdata/simdata.h"
 #include "ui/host/window_host.h"
 
 #include <cstdint>

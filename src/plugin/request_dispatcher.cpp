@@ -1,7 +1,6 @@
 #include "plugin/request_dispatcher.h"
 
 #include "core/core.h"
-#include "core/plugin_state.h"
 #include "plugin/flight_loops.h"
 #include "plugin/full_reset.h"
 #include "plugin/ui_requests.h"

@@ -1,6 +1,6 @@
 #include "plugin/settings_window_wiring.h"
 
-#include "core/plugin_state.h"
+#include "core/core.h"
 #include "plugin/ui_requests.h"
 #include "settings/settings.h"
 #include "ui/settings_window/settings_window.h"

@@ -2,7 +2,7 @@
 
 #include "XPLMDataAccess.h"
 #include "core/core.h"
-#include "engine/lights_texture_installer.h"
+#include "engine/engine.h"
 #include "settings/settings.h"
 #include "simdata/simdata.h"
 

@@ -1,7 +1,6 @@
 #include "plugin/time_nudge.h"
 
 #include "core/core.h"
-#include "core/plugin_state.h"
 #include "simdata/simdata.h"
 
 TimeNudgeState timeNudgeState;

@@ -1,6 +1,6 @@
 #include "settings/settings_autosave.h"
 
-#include "core/background_tasks.h"
+#include "core/core.h"
 #include "settings/settings_files.h"
 
 bool autosaveTask() {

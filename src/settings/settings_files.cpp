@@ -1,7 +1,6 @@
 #include "settings/settings_files.h"
 
-#include "core/text.h"
-#include "core/trace.h"
+#include "core/core.h"
 #include "settings/settings_json.h"
 #include "settings/settings_values.h"
 

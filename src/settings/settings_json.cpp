@@ -1,6 +1,6 @@
 #include "settings/settings_json.h"
 
-#include "core/numbers.h"
+#include "core/core.h"
 
 #include <cmath>
 #include <limits>

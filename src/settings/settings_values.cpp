@@ -1,6 +1,6 @@
 #include "settings/settings_values.h"
 
-#include "core/trace.h"
+#include "core/core.h"
 
 SettingsValues settingsValues;
 

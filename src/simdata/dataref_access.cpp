@@ -1,7 +1,6 @@
 #include "simdata/dataref_access.h"
 
-#include "core/main_thread.h"
-#include "core/trace.h"
+#include "core/core.h"
 
 #include <algorithm>
 #include <climits>

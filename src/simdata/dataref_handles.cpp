@@ -1,6 +1,6 @@
 #include "simdata/dataref_handles.h"
 
-#include "core/trace.h"
+#include "core/core.h"
 #include "simdata/own_datarefs.h"
 
 DatarefHandles datarefHandles;

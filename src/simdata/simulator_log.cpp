@@ -1,7 +1,6 @@
 #include "simdata/simulator_log.h"
 
-#include "core/log_queue.h"
-#include "core/main_thread.h"
+#include "core/core.h"
 
 #include "XPLMUtilities.h"
 

@@ -1,6 +1,6 @@
 #include "simdata/snapshots.h"
 
-#include "core/trace.h"
+#include "core/core.h"
 #include "simdata/dataref_access.h"
 #include "simdata/dataref_handles.h"
 

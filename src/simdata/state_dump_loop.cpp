@@ -1,7 +1,7 @@
 #include "simdata/state_dump_loop.h"
 
-#include "core/state_dump.h"
-#include "settings/settings_values.h"
+#include "core/core.h"
+#include "settings/settings.h"
 #include "simdata/dataref_access.h"
 #include "simdata/dataref_handles.h"
 #include "simdata/sim_values_dump.h"

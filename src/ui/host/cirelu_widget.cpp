@@ -6,7 +6,7 @@
 
 #include "core/core.h"
 #include "settings/settings.h"
-#include "simdata/callback_guard.h"
+#include "simdata/simdata.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "ui/host/view_datarefs.h"
 #include "ui/host/window_rect.h"
 
-#include "simdata/callback_guard.h"
+#include "simdata/simdata.h"
 
 #include "XPLMDataAccess.h"
 #include "XPLMGraphics.h"

@@ -7,7 +7,6 @@
 #include "ui/host/window_rect.h"
 
 #include "core/core.h"
-#include "core/plugin_state.h"
 #include "settings/settings.h"
 
 #include <exception>

@@ -6,8 +6,7 @@
 #include "ui/host/window_rect.h"
 
 #include "core/core.h"
-#include "core/plugin_state.h"
-#include "simdata/dataref_access.h"
+#include "simdata/simdata.h"
 
 #include "XPLMDataAccess.h"
 #include "XPLMDisplay.h"

@@ -5,7 +5,6 @@
 
 #include "assets/assets.h"
 #include "core/core.h"
-#include "core/plugin_state.h"
 #include "settings/settings.h"
 #include "ui/host/window_host.h"
 

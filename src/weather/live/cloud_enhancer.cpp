@@ -1,10 +1,7 @@
 #include "weather/live/cloud_enhancer.h"
 
-#include "core/plugin_state.h"
-#include "core/trace.h"
-#include "simdata/dataref_access.h"
-#include "simdata/dataref_handles.h"
-#include "simdata/snapshots.h"
+#include "core/core.h"
+#include "simdata/simdata.h"
 
 float enhancerCirrusTarget = 1.0f;
 std::uint8_t enhancerRestored = 1;

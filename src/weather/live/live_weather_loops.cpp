@@ -2,7 +2,6 @@
 
 #include "XPLMUtilities.h"
 #include "core/core.h"
-#include "core/plugin_state.h"
 #include "simdata/simdata.h"
 
 void updateLiveWeather(std::int32_t&) {

@@ -1,7 +1,6 @@
 #include "weather/live/station_metars.h"
 
-#include "core/smoothing.h"
-#include "core/trace.h"
+#include "core/core.h"
 
 #include <iterator>
 

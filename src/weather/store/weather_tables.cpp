@@ -3,7 +3,7 @@
 #include "weather/store/weather_tables.h"
 #include "weather/store/backward_area_weather.h"
 
-#include "core/background_tasks.h"
+#include "core/core.h"
 
 #include <system_error>
 
