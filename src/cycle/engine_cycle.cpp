@@ -46,23 +46,10 @@ void raiseWarmUpRequests(float flightTime, float countdown) {
 }
 
 void runSections() {
-    // The lights only run on the plug-in's own lights texture. Without it they have never
-    // changed a control since load or the last reset, so there is nothing to write back and no
-    // lights control is touched.
+    // The lights only run on the plug-in's own lights texture: without it they are switched off,
+    // so the section writes the simulator's own values back once and then stays off.
     if (!settingsValues.lightsFileInstalled) {
         settingsValues.LightsSwitch = 0;
-        if (!engineCycleState.lightsAppliedSinceReset && engineState.sectionRestored.lights == 0) {
-            // Still, the exposure pair takes the simulator's values as a restore would: the
-            // atmosphere's cockpit exposure steps the minimum on from there, not from a value
-            // that never came from the simulator.
-            for (DatarefId id :
-                 {DatarefId::photometric_ev100_max, DatarefId::photometric_ev100_min}) {
-                workingValues(id).current = baselineControlValue(id);
-            }
-            engineState.sectionRestored.lights = 1;
-        }
-    } else if (settingsValues.LightsSwitch == 1) {
-        engineCycleState.lightsAppliedSinceReset = 1;
     }
     setEnhancerCirrusTarget(enhancerCirrusTarget);
     for (const EngineSection& section : engineSections) {

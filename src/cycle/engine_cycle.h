@@ -13,9 +13,6 @@ struct EngineCycleState {
     std::uint8_t settingsLoaded = 0; // "Settings.json" reloaded since start or the last reset
     std::uint8_t regenIssued = 0;    // warm-up weather regeneration raised
     std::uint8_t nudgeIssued = 0;    // warm-up time nudge raised
-    // 1 once the lights section has run switched on since load or the last full reset: only
-    // then has it anything of its own to give back.
-    std::uint8_t lightsAppliedSinceReset = 0;
 };
 extern EngineCycleState engineCycleState;
 

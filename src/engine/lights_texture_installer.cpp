@@ -6,7 +6,9 @@
 #include "settings/settings.h"
 #include "simdata/simdata.h"
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -61,9 +63,32 @@ float simulatorVersion() {
     return version;
 }
 
-// Moves the simulator's texture aside (unless its backup is already there) and puts the plug-in's
-// texture in its place. Returns an empty text on success, else what failed. Every failure leaves
-// the simulator's texture where it was before the call.
+// Whether both files hold the same bytes; false when either cannot be read.
+bool sameContent(const fs::path& first, const fs::path& second) {
+    std::ifstream a(first, std::ios::binary);
+    std::ifstream b(second, std::ios::binary);
+    if (!a || !b) {
+        return false;
+    }
+    char bufferA[65536];
+    char bufferB[65536];
+    while (true) {
+        a.read(bufferA, sizeof bufferA);
+        b.read(bufferB, sizeof bufferB);
+        if (a.gcount() != b.gcount() ||
+            std::memcmp(bufferA, bufferB, static_cast<std::size_t>(a.gcount())) != 0) {
+            return false;
+        }
+        if (!a || !b) {
+            return !a && !b;
+        }
+    }
+}
+
+// Moves the simulator's texture (lights folder + stem + extension) over its backup, replacing
+// an older backup, and puts the plug-in's texture in the PNG's place. Returns an empty text on
+// success, else what failed. The new texture is copied under a temporary name first and renamed
+// into place; a failure after the simulator's texture was moved aside moves it back.
 std::string placeTexture(const fs::path& pluginTexture, const fs::path& lightsFolder,
                          const std::string& extension) {
     const fs::path simulatorTexture = lightsFolder / (std::string(lightsTextureStem) + extension);
@@ -73,42 +98,30 @@ std::string placeTexture(const fs::path& pluginTexture, const fs::path& lightsFo
     const fs::path incoming = lightsFolder / (pluginTexture.filename().string() + ".clmNew");
 
     std::error_code error;
-    // A backup from an earlier install holds the simulator's original: keep it. What now stands
-    // in the texture's place is the plug-in's texture or the simulator's again; only the
-    // original's copy is irreplaceable.
-    const bool keepBackup = fs::exists(backup, error);
-    if (error) {
-        return describe("exists", backup, error);
-    }
     fs::create_directories(lightsFolder, error);
     if (error) {
         return describe("create_directories", lightsFolder, error);
     }
-    // Copied under a name of its own first, so that no failure leaves a torn texture in place.
     fs::copy_file(pluginTexture, incoming, fs::copy_options::overwrite_existing, error);
     if (error) {
         std::string failure = describe("copy_file", pluginTexture, incoming, error);
         fs::remove(incoming, error);
         return failure;
     }
-    if (!keepBackup) {
-        fs::rename(simulatorTexture, backup, error);
-        if (error) {
-            std::string failure = describe("rename", simulatorTexture, backup, error);
-            fs::remove(incoming, error);
-            return failure;
-        }
+    fs::rename(simulatorTexture, backup, error);
+    if (error) {
+        std::string failure = describe("rename", simulatorTexture, backup, error);
+        fs::remove(incoming, error);
+        return failure;
     }
     fs::rename(incoming, destination, error);
     if (!error) {
         return {};
     }
     std::string failure = describe("rename", incoming, destination, error);
-    if (!keepBackup) {
-        fs::rename(backup, simulatorTexture, error);
-        if (error) {
-            failure += "; " + describe("rename", backup, simulatorTexture, error);
-        }
+    fs::rename(backup, simulatorTexture, error);
+    if (error) {
+        failure += "; " + describe("rename", backup, simulatorTexture, error);
     }
     fs::remove(incoming, error);
     return failure;
@@ -137,28 +150,39 @@ void installLightsFile(std::uint8_t& lightsFileInstalled) {
         return;
     }
 
-    // The PNG is preferred; when both are there only the PNG is moved.
-    std::string extension;
-    for (const char* candidate : {".png", ".dds"}) {
-        const fs::path texture = lightsFolder / (std::string(lightsTextureStem) + candidate);
-        const bool present = fs::exists(texture, error);
+    // The simulator's own texture: its PNG, preferred, unless that is the plug-in's texture left
+    // by an earlier install (a simulator update did not touch it); else its DDS. A DDS beside
+    // the plug-in's PNG is one an update brought back.
+    bool present[2] = {};
+    const char* const extensions[2] = {".png", ".dds"};
+    for (int i = 0; i < 2; ++i) {
+        const fs::path texture = lightsFolder / (std::string(lightsTextureStem) + extensions[i]);
+        present[i] = fs::exists(texture, error);
         if (error) {
             traceFailure(fileOperationFailed, describe("exists", texture, error));
             lightsFileInstalled = 0;
             return;
         }
-        if (present) {
-            extension = candidate;
-            break;
-        }
     }
-    if (extension.empty()) {
+    if (!present[0] && !present[1]) {
         traceFailure(simulatorTextureMissing, "X-Plane Lights file is not in lites folder");
         lightsFileInstalled = 0;
         return;
     }
+    const bool pluginTextureInPlace =
+        present[0] &&
+        sameContent(lightsFolder / (std::string(lightsTextureStem) + ".png"), pluginTexture);
+    std::string extension;
+    if (present[0] && !pluginTextureInPlace) {
+        extension = ".png";
+    } else if (present[1]) {
+        extension = ".dds";
+    }
 
-    const std::string failure = placeTexture(pluginTexture, lightsFolder, extension);
+    // With the plug-in's texture in place and no texture of the simulator's beside it, nothing is
+    // moved: the backup keeps the simulator's texture.
+    const std::string failure =
+        extension.empty() ? std::string() : placeTexture(pluginTexture, lightsFolder, extension);
     if (!failure.empty()) {
         traceFailure(fileOperationFailed, failure);
         lightsFileInstalled = 0;

@@ -4,10 +4,11 @@
 // version, copies the plug-in's "1000_lights_close.png" in its place and records the install in
 // the settings. Main thread, once per start, before anything else of the plug-in runs.
 //
-// The simulator's texture is never lost: a backup already there is kept (its file is the
-// original, and the texture beside it may be the plug-in's own from an earlier install); the new
-// texture is copied under a temporary name first and renamed into place, and a failure after the
-// simulator's texture was moved aside moves it back.
+// The simulator's newest texture is never lost: a texture in the lights folder that differs from
+// the plug-in's is the simulator's (after an update, a new one) and replaces an older backup; one
+// byte-identical to the plug-in's is the plug-in's own from an earlier install and is left in
+// place with the backup kept. The new texture is copied under a temporary name first and renamed
+// into place, and a failure after the simulator's texture was moved aside moves it back.
 
 #include <cstdint>
 

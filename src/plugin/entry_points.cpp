@@ -48,7 +48,7 @@ void identifyAndRegister(char* outName, char* outSignature, char* outDescription
     createPluginsMenu();
     connectSettingsWindow();
     CLM_TRACE("CLM0211E");
-    CLM_RESET_MODES();
+    resetModes();
     CLM_TRACE("CLM0212S");
     registerTimerDataref();
     createCommands();
@@ -71,7 +71,7 @@ PLUGIN_API int XPluginStart(char* outName, char* outSignature, char* outDescript
 PLUGIN_API int XPluginEnable(void) {
     guardCallback("XPluginEnable", [] {
         CLM_TRACE("CLM0005S");
-        CLM_RESET_MODES();
+        resetModes();
         pluginState.turnedOff = 0;
         registerEnableTimeLoops();
         // The main loop creates the window, not this.
@@ -84,7 +84,7 @@ PLUGIN_API int XPluginEnable(void) {
 PLUGIN_API void XPluginDisable(void) {
     guardCallback("XPluginDisable", [] {
         CLM_TRACE("CLM0006S");
-        CLM_RESET_MODES();
+        resetModes();
         saveSettingsFile();
         destroyWindowsAndAtlas();
         unregisterEnableTimeLoops();
@@ -100,7 +100,7 @@ PLUGIN_API void XPluginDisable(void) {
 PLUGIN_API void XPluginStop(void) {
     guardCallback("XPluginStop", [] {
         CLM_TRACE("CLM0007S");
-        CLM_RESET_MODES();
+        resetModes();
         saveSettingsFile();
         unregisterStartTimeLoops();
         // Nothing the simulator could call may point into the library once it is unloaded.

@@ -52,6 +52,11 @@ void closeMainWindow() {
 
 } // namespace
 
+void resetModes() {
+    CLM_TRACE("CLM0026S");
+    CLM_TRACE("CLM0026E");
+}
+
 void dispatchPendingRequests() {
     CLM_TRACE("CLM0082S");
     serve(uiRequests.rebuildWindowRequest, rebuildMainWindow);
@@ -74,12 +79,12 @@ void rebuildMainWindow() {
 
 void restartPlugin() {
     CLM_TRACE("CLM0008S");
-    CLM_RESET_MODES();
+    resetModes();
     saveSettingsFile();
     destroyWindowsAndAtlas();
     unregisterRequestLoops();
     resetAll();
-    CLM_RESET_MODES();
+    resetModes();
     registerRequestLoops(true);
     createFontAtlas();
     createMainWindow(2, 1);
@@ -88,13 +93,13 @@ void restartPlugin() {
 
 void turnPluginOff() {
     CLM_TRACE("CLM0009S");
-    CLM_RESET_MODES();
+    resetModes();
     saveSettingsFile();
     destroyWindowsAndAtlas();
     unregisterRequestLoops();
     resetAll();
     pluginState.turnedOff = 1;
-    CLM_RESET_MODES();
+    resetModes();
     // The run time stands still while turned off.
     registerRequestLoops(false);
     createFontAtlas();
@@ -103,14 +108,14 @@ void turnPluginOff() {
 
 void turnPluginOn() {
     CLM_TRACE("CLM0010S");
-    CLM_RESET_MODES();
+    resetModes();
     saveSettingsFile();
     destroyWindowsAndAtlas();
     // The run-time loop too, so that it is registered exactly once whatever state came before.
     unregisterRequestLoops();
     resetAll();
     pluginState.turnedOff = 0;
-    CLM_RESET_MODES();
+    resetModes();
     registerRequestLoops(true);
     createFontAtlas();
     createMainWindow(2, 1);

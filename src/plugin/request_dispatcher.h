@@ -10,9 +10,6 @@ void restartPlugin();
 void turnPluginOff();
 void turnPluginOn();
 
-// A trace point with no effect, marking the places where the lifecycle resets its modes.
-#define CLM_RESET_MODES()                                                                          \
-    do {                                                                                           \
-        CLM_TRACE("CLM0026S");                                                                     \
-        CLM_TRACE("CLM0026E");                                                                     \
-    } while (false)
+// The lifecycle's mode reset: it has no effect but its one trace point pair, written the first
+// time any of its callers reaches it after start or the last full reset.
+void resetModes();

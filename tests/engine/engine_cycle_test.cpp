@@ -88,21 +88,44 @@ TEST_F(EngineCycle, TheFirstReadyCycleAppliesTheSettingsFile) {
     EXPECT_EQ(engineCycleState.settingsLoaded, 1);
 }
 
-TEST_F(EngineCycle, WithoutTheLightsTextureNoLightsControlIsWritten) {
+// Without the texture the lights are switched off: their controls get the simulator's own values
+// once (kill_dynamic_spill 0), after every full reset too, and are then left alone.
+TEST_F(EngineCycle, WithoutTheLightsTextureTheLightsWriteTheirBaselineOnceAndStayOff) {
     settingsValues.lightsFileInstalled = 0;
+    settingsValues.LightsSwitch = 1;
+    simhost::setValue(control("lights/kill_dynamic_spill"), 1.0);
+    set(control("lights/photobb/celly2"), 3.5);
     startFlight();
+    // Another plug-in (or the user) changes a lights control after the baseline was read.
+    set(control("lights/photobb/celly2"), 9.0);
     pluginState.pluginReady = 1;
     engineCycleState.settingsLoaded = 1;
-    simhost::clearCounters();
-    cycle(30);
-    EXPECT_EQ(settingsValues.LightsSwitch, 0);
-    EXPECT_EQ(controlWritesWhere(lightsControl), 0u);
-    // The exposure pair is the atmosphere's too; with the spots automatic nobody writes it.
-    EXPECT_EQ(writes(control("photometric/ev100_max")), 0u);
+    for (int reset = 0; reset < 2; ++reset) {
+        SCOPED_TRACE(reset == 0 ? "first ready cycles" : "after a full reset");
+        simhost::clearCounters();
+        cycle(30);
+        EXPECT_EQ(settingsValues.LightsSwitch, 0);
+        std::size_t written = 0;
+        for (const ManagedDataref& entry : managedDatarefs) {
+            if (entry.section == DatarefSection::Lights ||
+                entry.section == DatarefSection::AtmosphereAndLights) {
+                EXPECT_EQ(writes(entry.name), 1u) << entry.name;
+                written += writes(entry.name);
+            }
+        }
+        EXPECT_EQ(written, 21u); // 20 baselines and kill_dynamic_spill
+        EXPECT_EQ(value(control("lights/photobb/celly2")), 3.5f);
+        EXPECT_EQ(value(control("lights/kill_dynamic_spill")), 0.0f);
+        set(control("lights/photobb/celly2"), 9.0);
+        resetEngineForFullReset();
+        resetEngineCycleState();
+        engineCycleState.settingsLoaded = 1;
+    }
 
     // Installed from the window: the section runs once switched on.
     settingsValues.lightsFileInstalled = 1;
     settingsValues.LightsSwitch = 1;
+    simhost::clearCounters();
     cycle();
     EXPECT_GT(controlWritesWhere(lightsControl), 10u);
 
@@ -117,6 +140,7 @@ TEST_F(EngineCycle, WithoutTheLightsTextureNoLightsControlIsWritten) {
 
 // The cockpit exposure of the atmosphere steps the minimum exposure from the value the lights
 // left; with the lights held off from load that is the simulator's own, never a load-time value.
+// On the first ready cycle the lights' restore, which runs after the atmosphere, writes it back.
 TEST_F(EngineCycle, WithoutTheLightsTextureTheCockpitExposureStepsFromTheSimulatorsValue) {
     settingsValues.lightsFileInstalled = 0;
     settingsValues.onControlLightsSpotsOnGround = 0;
@@ -128,8 +152,10 @@ TEST_F(EngineCycle, WithoutTheLightsTextureTheCockpitExposureStepsFromTheSimulat
     startFlight();
     pluginState.pluginReady = 1;
     engineCycleState.settingsLoaded = 1;
+    cycle();
+    EXPECT_EQ(value(control("photometric/ev100_min")), 5.0f);
     float expected = 5.0f;
-    for (int n = 1; n <= 10; ++n) {
+    for (int n = 2; n <= 10; ++n) {
         SCOPED_TRACE(n);
         cycle();
         stepToward(expected, 9.0f);

@@ -91,7 +91,7 @@ TEST(EngineFlight, ASectionSwitchedOffWritesTheSimulatorsValuesOnceAndStops) {
     EXPECT_GT(datarefs[control("lighting/E_sun_lx")]["writes"].get<int>(), 250);
 }
 
-TEST(EngineFlight, WithoutTheLightsTextureNoLightsControlIsWritten) {
+TEST(EngineFlight, WithoutTheLightsTextureTheLightsGiveTheSimulatorsValuesBackAndStayOff) {
     Flight flight(json::object(), 25);
     ASSERT_EQ(flight.exitCode(), 0);
     const json& datarefs = flight.report()["datarefs"];
@@ -100,8 +100,8 @@ TEST(EngineFlight, WithoutTheLightsTextureNoLightsControlIsWritten) {
             entry.section == DatarefSection::AtmosphereAndLights) {
             const int writes =
                 datarefs.contains(entry.name) ? datarefs[entry.name]["writes"].get<int>() : 0;
-            // Only the disable's reset at the end writes the simulator's own value back.
-            EXPECT_EQ(writes, 1) << entry.name;
+            // Once when the section is found off, once more by the disable's reset at the end.
+            EXPECT_EQ(writes, 2) << entry.name;
         }
     }
     // The lights are held off, and the saved settings say so.

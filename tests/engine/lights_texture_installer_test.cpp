@@ -147,24 +147,41 @@ TEST_F(LightsTextureInstallerTest, AnInstallRecordedAlreadyTouchesNothing) {
 }
 
 // A reinstall (a new simulator version, or a preset or a manual install that left the record
-// without a version) finds the backup of the first install: the original in it stays, whatever
-// now stands in the texture's place.
-TEST_F(LightsTextureInstallerTest, AReinstallKeepsTheBackupOfTheOriginal) {
-    layOut({{texturePng, "sim original"}});
-    installLightsFile(settingsValues.lightsFileInstalled);
-    ASSERT_EQ(settingsValues.lightsFileInstalled, 1);
-
-    for (const char* inPlace : {"the plug-in's own", "restored by a simulator update"}) {
-        SCOPED_TRACE(inPlace);
-        writeTextFile(lites / texturePng,
-                      std::string(inPlace) == "the plug-in's own" ? pluginBytes : inPlace);
+// without a version) finds the folder an earlier install left. A texture that differs from the
+// plug-in's is the simulator's newest and replaces the old backup; the plug-in's own texture is
+// left in place with the backup kept; no DDS stays beside the installed PNG.
+TEST_F(LightsTextureInstallerTest, AReinstallKeepsTheSimulatorsNewestTextureAsTheBackup) {
+    struct Case {
+        const char* name;
+        FolderFiles before;
+        FolderFiles after;
+    };
+    const std::vector<Case> cases = {
+        {"an update that left the plug-in's texture in place",
+         {{texturePng, pluginBytes}, {pngBackup, "sim original"}},
+         {{texturePng, pluginBytes}, {pngBackup, "sim original"}}},
+        {"an update that brought back the simulator's PNG",
+         {{texturePng, "sim updated"}, {pngBackup, "sim original"}},
+         {{texturePng, pluginBytes}, {pngBackup, "sim updated"}}},
+        {"a DDS install, and an update that brought back the DDS",
+         {{texturePng, pluginBytes}, {textureDds, "sim dds updated"}, {ddsBackup, "sim dds"}},
+         {{texturePng, pluginBytes}, {ddsBackup, "sim dds updated"}}},
+        {"a DDS install, and an update that brought back a PNG",
+         {{texturePng, "sim png new"}, {ddsBackup, "sim dds"}},
+         {{texturePng, pluginBytes}, {pngBackup, "sim png new"}, {ddsBackup, "sim dds"}}},
+        {"a manual install: the plug-in's texture, no backup",
+         {{texturePng, pluginBytes}},
+         {{texturePng, pluginBytes}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        layOut(c.before);
         settingsValues.lightsFileInstalled = 0;
         simhost::setValue("sim/version/xplane_internal_version", 120500);
 
         installLightsFile(settingsValues.lightsFileInstalled);
 
-        EXPECT_EQ(folderFiles(lites),
-                  (FolderFiles{{texturePng, pluginBytes}, {pngBackup, "sim original"}}));
+        EXPECT_EQ(folderFiles(lites), c.after);
         EXPECT_EQ(settingsValues.lightsFileInstalled, 1);
         EXPECT_EQ(settingsValues.store_sim_version_xplane_internal_version, 120500.0f);
     }

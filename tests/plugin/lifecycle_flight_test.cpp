@@ -308,6 +308,25 @@ TEST(LifecycleFlight, TracingFollowsTheSettingFromTheFirstDispatcherRun) {
     EXPECT_EQ(trace.rfind("T: 00:00:0", 0), 0u);
 }
 
+// The mode reset is one trace point pair for all its callers: written the first time any of them
+// reaches it after the last full reset (restart, turn-off and disable call it before and after
+// their reset, enable and stop once).
+TEST(LifecycleFlight, TheModeResetTracesOncePerResetWhoeverCallsIt) {
+    const json events = json::array({json{{"at", 6}, {"command", "Cirelumo/restart_cirelumo"}},
+                                     json{{"at", 8}, {"command", "Cirelumo/turn_off_cirelumo"}}});
+    Flight flight({{"events", events}}, 10, {}, R"({"enableTheDebugger":1})");
+    expectCleanRun(flight);
+    const std::string trace = flight.pluginFile("clmDebugPP.txt");
+    std::size_t starts = 0;
+    for (auto at = trace.find("CLM0026S"); at != std::string::npos;
+         at = trace.find("CLM0026S", at + 1)) {
+        ++starts;
+    }
+    // Restart: before its reset and after it; turn-off: only after its own reset; at the end
+    // the disable finds it written, and the stop after the disable's reset writes it.
+    EXPECT_EQ(starts, 4u) << trace;
+}
+
 TEST(LifecycleFlight, WindowCommandsMenuAndVrActOnTheWindowsThatExist) {
     // The host reports every window the plug-in made, each as it was when the flight ended or
     // when it was destroyed.

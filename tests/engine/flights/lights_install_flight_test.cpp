@@ -1,7 +1,8 @@
 // The lights texture as the simulator's folder sees it over several sessions: installed at the
 // first start with the simulator's own texture kept as the backup, left alone while the
-// simulator's version stays, installed again after an update without touching the backup, and
-// never forced into a folder the plug-in may not write.
+// simulator's version stays, installed again after an update that brought back a texture of the
+// simulator's (which becomes the backup), and never forced into a folder the plug-in may not
+// write.
 
 #include "flight_checks.h"
 #include "simulator_install.h"
@@ -19,6 +20,8 @@ namespace {
 
 const std::string texturePng = "1000_lights_close.png";
 const std::string pngBackup = "1000_lights_close_clmBac_v1.1.8-p3.png";
+const std::string textureDds = "1000_lights_close.dds";
+const std::string ddsBackup = "1000_lights_close_clmBac_v1.1.8-p3.dds";
 
 std::string pluginTexture() {
     return readTextFile(testpaths::pluginDir() + "/1000_lights_close.png");
@@ -63,12 +66,41 @@ TEST(LightsInstallFlight, InstalledOnceAndAgainAfterASimulatorUpdateKeepingTheOr
     EXPECT_EQ(fs::last_write_time(sim.lightsFolder() / texturePng), writtenAt);
     expectInstallRecord(sim, 1, 120400.0f);
 
-    // An update brings back a simulator texture and a new version: the plug-in's texture goes in
-    // again, and the backup still holds the original.
-    writeTextFile(sim.lightsFolder() / texturePng, "the updated simulator's texture");
+    // An update that leaves the plug-in's texture alone: nothing moves, the backup keeps the
+    // simulator's texture, the new version is recorded.
     expectCleanFlight(sim.fly({{"set", {{"sim/version/xplane_internal_version", 120500}}}}, 3));
+    EXPECT_EQ(folderFiles(sim.lightsFolder()), installed);
+    expectInstallRecord(sim, 1, 120500.0f);
+
+    // An update that brings back a texture of its own: the plug-in's texture goes in again, and
+    // the backup now holds the updated simulator's texture.
+    writeTextFile(sim.lightsFolder() / texturePng, "the updated simulator's texture");
+    expectCleanFlight(sim.fly({{"set", {{"sim/version/xplane_internal_version", 120600}}}}, 3));
     EXPECT_EQ(folderFiles(sim.lightsFolder()),
-              (std::map<std::string, std::string>{{texturePng, ours}, {pngBackup, original}}));
+              (std::map<std::string, std::string>{{texturePng, ours},
+                                                  {pngBackup, "the updated simulator's texture"}}));
+    expectInstallRecord(sim, 1, 120600.0f);
+}
+
+TEST(LightsInstallFlight, ADdsTextureIsBackedUpAndAnUpdatedDdsReplacesItsBackup) {
+    SimulatorInstall sim;
+    const std::string ours = pluginTexture();
+    // A simulator whose texture is a DDS.
+    fs::create_directories(sim.lightsFolder());
+    writeTextFile(sim.lightsFolder() / textureDds, "the simulator's DDS");
+
+    expectCleanFlight(sim.fly(json::object(), 3));
+    EXPECT_EQ(folderFiles(sim.lightsFolder()),
+              (std::map<std::string, std::string>{{texturePng, ours},
+                                                  {ddsBackup, "the simulator's DDS"}}));
+    expectInstallRecord(sim, 1, 120400.0f);
+
+    // The update brings its DDS back: it becomes the backup, and no DDS stays beside the PNG.
+    writeTextFile(sim.lightsFolder() / textureDds, "the updated DDS");
+    expectCleanFlight(sim.fly({{"set", {{"sim/version/xplane_internal_version", 120500}}}}, 3));
+    EXPECT_EQ(
+        folderFiles(sim.lightsFolder()),
+        (std::map<std::string, std::string>{{texturePng, ours}, {ddsBackup, "the updated DDS"}}));
     expectInstallRecord(sim, 1, 120500.0f);
 }
 
