@@ -24,6 +24,6 @@ void resetAll() {
     resetEngineCycleState();
     resetScreenWatch();
     resetSettingsWindow();
-    resetLiveWeather();
+    resetLiveWeatherForFullReset();
     weatherRegenRequest = 1;
 }

@@ -4,13 +4,14 @@
 // the warm-up asks for and the two flight loops the lifecycle registers.
 
 #include "weather/live/cloud_enhancer.h"
+#include "weather/live/live_weather_state.h"
 #include "weather/live/station_metars.h"
 
 #include <cstdint>
 
 // For the full reset, after the baseline has been written back: the airport lookups' refresh
 // cleared, and the enhancer left with nothing to restore.
-void resetLiveWeather();
+void resetLiveWeatherForFullReset();
 // Live weather as at load.
 void resetLiveWeatherToLoad();
 

@@ -1,12 +1,12 @@
 #include "weather/live/live_weather.h"
 
-void resetLiveWeather() {
+void resetLiveWeatherForFullReset() {
     stationRefresh = StationRefresh{};
     // The baseline has just been written back: the enhancer has nothing left to restore.
     enhancerRestored = 1;
 }
 
 void resetLiveWeatherToLoad() {
-    resetLiveWeather();
+    resetLiveWeatherForFullReset();
     enhancerCirrusTarget = 1.0f;
 }

@@ -1,0 +1,3 @@
+#include "weather/live/live_weather_state.h"
+
+LiveWeatherState liveWeatherState;

@@ -1,0 +1,42 @@
+#pragma once
+// The live weather controller's state: which area the live weather comes from, where its
+// download stands, the timers of its refreshes and transition, and the status the window shows.
+// Main thread only; the download worker hands its results over through its own task record (see
+// the download), never by writing here.
+
+#include <cstdint>
+#include <string>
+
+struct LiveWeatherState {
+    std::uint8_t engaged = 0;               // live weather has taken the simulator's weather over
+    std::uint8_t firstSearchDone = 0;       // the forced first station search of this run happened
+    std::uint8_t newStationPending = 0;     // a new area was chosen; its download has not ended
+    std::uint8_t fetchLaunched = 0;         // the current area's download was started
+    std::uint8_t fetchDone = 0;             // the current area's download ended
+    std::uint8_t metarPresent = 0;          // a METAR was decoded for the current area
+    std::uint8_t forecastPresent = 0;       // the forecast of the current area was decoded
+    std::uint8_t cumulonimbusFlags[3] = {}; // per live cloud layer 00..02
+    std::uint8_t toweringCumulusFlags[3] = {}; // per live cloud layer 00..02
+    std::uint8_t thunderstormReported = 0;     // the live weather text describes a thunderstorm
+    std::uint8_t snapshotPending = 0;          // the current area goes to the backward area next
+    std::uint8_t weatherSettled = 0;           // the current area's weather counts as fully applied
+    std::uint8_t applyNowRequested = 0;
+    std::uint8_t recheckRequested = 0;
+
+    float transitionTime = 600.0f;    // seconds to reach a target; also the prediction horizon
+    float transitionElapsed = 0.0f;   // seconds into the current transition
+    float fullRefreshTimer = 0.0f;    // toward the 900-s forced refresh
+    float stationRecheckTimer = 0.0f; // toward the 60-s station re-check
+    float settledTimer = 0.0f;        // since the current area's weather was first applied
+
+    double predictedLatitude = 0.0, predictedLongitude = 0.0;
+    double stationLatitude = 0.0, stationLongitude = 0.0;
+    std::string stationIcao, stationName;
+    std::string areaIcao, areaName;
+    double areaLatitude = 0.0, areaLongitude = 0.0;
+    std::string backwardIcao, backwardName;
+    std::uint8_t backwardMetarPresent = 0, backwardForecastPresent = 0;
+    std::string forceStationSearch = "NO"; // "YES": the next search changes the area
+    std::string statusText;
+};
+extern LiveWeatherState liveWeatherState;
