@@ -5,6 +5,7 @@
 
 #include "core/background_tasks.h"
 #include "core/frame_clock.h"
+#include "core/great_circle.h"
 #include "core/log_queue.h"
 #include "core/main_thread.h"
 #include "core/numbers.h"

@@ -181,3 +181,43 @@ TEST(Text, BlankAndContains) {
 }
 
 } // namespace
+
+namespace {
+
+struct GreatCircleCase {
+    const char* label;
+    double lat1, lon1, lat2, lon2;
+    double bearing;
+    double meters;
+};
+
+TEST(GreatCircle, BearingAndDistanceBetweenKnownPoints) {
+    const double oneDegree = 12742000.0 * std::asin(std::sin(3.14159265358979323846 / 360.0));
+    const GreatCircleCase cases[] = {
+        {"due west along the equator", 0, 0, 0, -1, 270.0, oneDegree},
+        {"due north", 0, 0, 1, 0, 0.0, oneDegree},
+        {"due east", 0, 0, 0, 1, 90.0, oneDegree},
+        {"due south", 1, 0, 0, 0, 180.0, oneDegree},
+        {"the same point", 47.45, 8.56, 47.45, 8.56, 0.0, 0.0},
+    };
+    for (const GreatCircleCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_NEAR(initialBearing(c.lat1, c.lon1, c.lat2, c.lon2), c.bearing, 1e-9);
+        EXPECT_NEAR(distanceMeters(c.lat1, c.lon1, c.lat2, c.lon2), c.meters, 1e-6);
+    }
+    EXPECT_NEAR(oneDegree, 111194.9, 0.1);
+    // Zurich to Geneva, to the south-west, against the spherical law of cosines.
+    const double rad = 3.14159265358979323846 / 180.0;
+    const double cosines = std::acos(std::sin(47.4647 * rad) * std::sin(46.2381 * rad) +
+                                     std::cos(47.4647 * rad) * std::cos(46.2381 * rad) *
+                                         std::cos((6.1090 - 8.5492) * rad)) *
+                           6371000.0;
+    EXPECT_NEAR(distanceMeters(47.4647, 8.5492, 46.2381, 6.1090), cosines, 0.01);
+    const double bearing = initialBearing(47.4647, 8.5492, 46.2381, 6.1090);
+    EXPECT_GT(bearing, 230.0);
+    EXPECT_LT(bearing, 240.0);
+    // Antipodes stay finite.
+    EXPECT_NEAR(distanceMeters(0, 0, 0, 180), 12742000.0 * 3.14159265358979323846 / 2.0, 1e-3);
+}
+
+} // namespace
