@@ -32,3 +32,10 @@ void updateCloudLayers(std::uint8_t& onControlEnhanceWeather) {
     enhancerRestored = 1;
     CLM_TRACE("CLM0195E");
 }
+
+float cloudWatchFlightLoop(float, float, int, void*) {
+    if (flightTimeSeconds() <= 14.0f) {
+        return -1.0f;
+    }
+    return 20.0f;
+}

@@ -1,11 +1,13 @@
 #pragma once
-// Live weather control, as far as it stands so far: the controller's per-cycle entry, the
-// enhancer of the simulator's own clouds, the airport lookups' refresh, the weather regeneration
-// the warm-up asks for and the two flight loops the lifecycle registers.
+// What other subsystems may use of live weather: the controller's per-cycle entry and state, the
+// weather applier, the nearest airport, the enhancer of the simulator's own clouds, the airport
+// lookups, the weather regeneration loop, and the resets.
 
 #include "weather/live/cloud_enhancer.h"
 #include "weather/live/live_weather_state.h"
+#include "weather/live/nearest_airport.h"
 #include "weather/live/station_metars.h"
+#include "weather/live/weather_applier.h"
 
 #include <cstdint>
 
@@ -20,6 +22,3 @@ void updateLiveWeather(std::int32_t& liveWeatherSwitch);
 
 // Start-time loop: runs "sim/operation/regen_weather" once for each weatherRegenRequest.
 float regenWeatherFlightLoop(float, float, int, void*);
-// Enable-time loops: the nearest-airport refresh (every 10 s) and the cloud watch (every 20 s).
-float nearestAirportFlightLoop(float, float, int, void*);
-float cloudWatchFlightLoop(float, float, int, void*);

@@ -2,6 +2,8 @@
 
 void resetLiveWeatherForFullReset() {
     stationRefresh = StationRefresh{};
+    resetWeatherApplierForFullReset();
+    resetNearestAirportForFullReset();
     // The baseline has just been written back: the enhancer has nothing left to restore.
     enhancerRestored = 1;
 }

@@ -38,5 +38,7 @@ struct LiveWeatherState {
     std::uint8_t backwardMetarPresent = 0, backwardForecastPresent = 0;
     std::string forceStationSearch = "NO"; // "YES": the next search changes the area
     std::string statusText;
+    // Metres: the forecast point's ground elevation, as decoded by the last download.
+    float forecastPointElevation = 0.0f;
 };
 extern LiveWeatherState liveWeatherState;

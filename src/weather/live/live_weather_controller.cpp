@@ -1,3 +1,5 @@
+// The live weather controller, as far as it stands so far.
+
 #include "weather/live/live_weather.h"
 
 #include "XPLMUtilities.h"
@@ -19,18 +21,4 @@ float regenWeatherFlightLoop(float, float, int, void*) {
         CLM_TRACE("CLM0115E");
     }
     return -1.0f;
-}
-
-float nearestAirportFlightLoop(float, float, int, void*) {
-    if (flightTimeSeconds() <= 3.0f) {
-        return -1.0f;
-    }
-    return 10.0f;
-}
-
-float cloudWatchFlightLoop(float, float, int, void*) {
-    if (flightTimeSeconds() <= 14.0f) {
-        return -1.0f;
-    }
-    return 20.0f;
 }
