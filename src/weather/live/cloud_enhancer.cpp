@@ -39,3 +39,8 @@ float cloudWatchFlightLoop(float, float, int, void*) {
     }
     return 20.0f;
 }
+
+void resetCloudEnhancerToLoad() {
+    enhancerCirrusTarget = 1.0f;
+    enhancerRestored = 1;
+}

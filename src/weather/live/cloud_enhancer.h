@@ -16,5 +16,8 @@ extern std::uint8_t enhancerRestored;
 // Per ready engine cycle past the warm-up while live weather is off, after the section appliers.
 void updateCloudLayers(std::uint8_t& onControlEnhanceWeather);
 
+// As at load.
+void resetCloudEnhancerToLoad();
+
 // Enable-time loop: every 20 s once the flight has run 14 s.
 float cloudWatchFlightLoop(float, float, int, void*);
