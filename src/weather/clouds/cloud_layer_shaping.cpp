@@ -1,7 +1,6 @@
 // The three layers shaped together: covers, bases, tops and types, and the merge of close layers.
 
-#include "core/numbers.h"
-#include "core/trace.h"
+#include "core/core.h"
 #include "weather/clouds/cloud_kinds.h"
 #include "weather/clouds/cloud_model.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "weather/decode/reply_limits.h"
-#include "weather/store/hour_labels.h"
+#include "weather/store/weather_store.h"
 
 namespace {
 
