@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstddef>
 #include <nlohmann/json.hpp>
-#include <utility>
 #include <vector>
 
 #include "weather/decode/reply_limits.h"
@@ -28,7 +27,7 @@ constexpr const char* levelStems[] = {"temperature_", "dewpoint_", "geopotential
 
 struct MemberNames {
     std::array<std::string, forecastMemberCount> byMember;
-    std::vector<std::pair<std::string_view, int>> sorted; // for lookup by name
+    std::vector<int> byName; // the members in the order of their names, for lookup
 };
 
 MemberNames buildMemberNames() {
@@ -51,9 +50,11 @@ MemberNames buildMemberNames() {
         names.byMember[member++] = band;
     }
     for (int i = 0; i < forecastMemberCount; ++i) {
-        names.sorted.emplace_back(names.byMember[i], i);
+        names.byName.push_back(i);
     }
-    std::sort(names.sorted.begin(), names.sorted.end());
+    std::sort(names.byName.begin(), names.byName.end(), [&names](int left, int right) {
+        return names.byMember[left] < names.byMember[right];
+    });
     return names;
 }
 
@@ -63,11 +64,11 @@ const MemberNames& memberNames() {
 }
 
 int findMember(std::string_view name) {
-    const auto& sorted = memberNames().sorted;
-    const auto at = std::lower_bound(sorted.begin(), sorted.end(), name,
-                                     [](const std::pair<std::string_view, int>& entry,
-                                        std::string_view key) { return entry.first < key; });
-    return at != sorted.end() && at->first == name ? at->second : -1;
+    const MemberNames& names = memberNames();
+    const auto at = std::lower_bound(
+        names.byName.begin(), names.byName.end(), name,
+        [&names](int member, std::string_view key) { return names.byMember[member] < key; });
+    return at != names.byName.end() && names.byMember[*at] == name ? *at : -1;
 }
 
 // A JSON number as a 32-bit float, when it is finite as one.
