@@ -1,7 +1,7 @@
-// One frame of the settings window as shipped (the GUI build of the whole window and the submission of its
-// draw lists to OpenGL, Mesa's software driver with rasterization off), beside the same window
-// host frame with no contents. The window shows the Settings page past its warm-up, or the About
-// page. scripts/bench counts the instructions of benchOneSettingsWindowFrame and of
+// One frame of the settings window as shipped (the GUI build of the whole window and the submission
+// of its draw lists to OpenGL, Mesa's software driver with rasterization off), beside the same
+// window host frame with no contents. The window shows the Settings page past its warm-up, or the
+// About page. scripts/bench counts the instructions of benchOneSettingsWindowFrame and of
 // benchOneEmptyWindowFrame.
 
 #include "host_windows.h"

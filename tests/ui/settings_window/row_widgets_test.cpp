@@ -40,9 +40,9 @@ protected:
     void drawContents() override {
         beginDrawnControlsFrame();
         const WindowLayout layout = currentWindowLayout();
-        const RowContext context{settings, &pending, layout,
-                                 HoverLine{ImGui::GetWindowDrawList(),
-                                           layout.at(layout::tooltipLine)}};
+        const RowContext context{
+            settings, &pending, layout,
+            HoverLine{ImGui::GetWindowDrawList(), layout.at(layout::tooltipLine)}};
         drawRows(rows.data(), rows.size(), context);
     }
 };
@@ -87,6 +87,7 @@ public:
         simhost::reset();
         root_.reset();
     }
+
 protected:
     RowsWindow& window() { return *window_; }
     void show(std::vector<Row> rows) {
@@ -115,8 +116,7 @@ protected:
     static std::uint32_t faceOf(const std::string& label) {
         simhost::drawPixelsThisFrame();
         simhost::runFrame();
-        const simhost::Image image =
-            simhost::captureWindow(simhost::windowTitled(rowsWindowTitle));
+        const simhost::Image image = simhost::captureWindow(simhost::windowTitled(rowsWindowTitle));
         const DrawnControl* control = drawn::find(label);
         if (!control) {
             ADD_FAILURE() << label;
@@ -237,8 +237,7 @@ TEST_F(RowWidgets, AnAutoControlCheckBoxSwapsTheAutoAndManualRows) {
         modeList("     Oc %d", &SettingsValues::selectedOzoneColor, 1, 8, "Mode hover")
             .shownWhile(&SettingsValues::onOzoneColors)
             .raising(&ManualPendingFlags::ozoneColors),
-        subCheckBox("Auto Control Scattering", &SettingsValues::onControlScattering,
-                    "Auto hover"),
+        subCheckBox("Auto Control Scattering", &SettingsValues::onControlScattering, "Auto hover"),
         sunAuto.shownWhile(&SettingsValues::onControlScattering),
         percentSlider("Sun_Lighting_Strength_M", &SettingsValues::slider_sun_lighting_strength,
                       {0.5f, 2.0f, 1.0f, 0.9f, 1.1f}, "Sun hover")
