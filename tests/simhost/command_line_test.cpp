@@ -51,9 +51,11 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    Outcome run(const std::string& args) {
+    // Runs simhost from `from` when given (relative paths are taken from there).
+    Outcome run(const std::string& args, const fs::path& from = {}) {
         const fs::path err = dir_ / "stderr.txt";
         const std::string command =
+            (from.empty() ? std::string() : "cd " + from.string() + " && ") +
             testpaths::binary("simhost/simhost") + " " + args + " --airports " +
             testpaths::fixture("navigation/airports_small.json") + " >/dev/null 2>" + err.string();
         const int raw = std::system(command.c_str());
@@ -148,6 +150,7 @@ TEST_F(CommandLine, FailuresGiveOneClearLineAndANonZeroExit) {
         {base() + " --scenario " + (dir_ / "absent.json").string(), 1, "cannot read the scenario"},
         {base() + " --frames 2 --seconds 2", 2, "not both"},
         {base() + " --fps 0", 2, "positive number"},
+        {base() + " --weather-service " + (dir_ / "no-replies").string(), 1, "is not a folder"},
         {"--plugin " + plugin_.string(), 2, "--root and --plugin are required"},
     };
     for (const auto& c : cases) {
@@ -160,6 +163,34 @@ TEST_F(CommandLine, FailuresGiveOneClearLineAndANonZeroExit) {
             EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         }
     }
+}
+
+TEST_F(CommandLine, TheWeatherServiceAndTheFrameTimeReachThePluginTheReportAndTheTrace) {
+    fs::create_directories(dir_ / "replies/metar");
+    const Outcome r = run(base() + " --frames 30 --weather-service replies --report report.json" +
+                              " --trace frame_time_us,host_probe/frames --trace-out trace.csv",
+                          dir_);
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    const auto report = nlohmann::json::parse(readFile(dir_ / "report.json"));
+    EXPECT_EQ(report["weather_requests"], nlohmann::json::array());
+    const auto log = report["log"].get<std::vector<std::string>>();
+    const std::string prefix = "host_probe: CIRELUMO_METAR_SERVER=http://127.0.0.1:";
+    EXPECT_NE(std::find_if(log.begin(), log.end(),
+                           [&](const std::string& line) { return line.rfind(prefix, 0) == 0; }),
+              log.end());
+    const auto& frameTime = report["frame_time_us"];
+    EXPECT_EQ(frameTime["frames"], 30);
+    EXPECT_GE(frameTime["max_frame"].get<int>(), 1);
+    EXPECT_LE(frameTime["max_frame"].get<int>(), 30);
+    EXPECT_GT(frameTime["median"].get<double>(), 0.0); // the probe's loops run every frame
+    EXPECT_LE(frameTime["median"].get<double>(), frameTime["p99"].get<double>());
+    EXPECT_LE(frameTime["p99"].get<double>(), frameTime["max"].get<double>());
+
+    const std::string trace = readFile(dir_ / "trace.csv");
+    EXPECT_EQ(trace.substr(0, trace.find('\n')), "frame,time,frame_time_us,host_probe/frames");
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 31);
+    EXPECT_EQ(r.err, "");
 }
 
 TEST_F(CommandLine, AScenarioStepThatFailsAtRunTimeFailsTheRun) {
