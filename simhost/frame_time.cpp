@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <deque>
 
 namespace simhost {
 
@@ -20,7 +21,8 @@ struct FrameTiming {
     int depth = 0;
     Clock::time_point started;
     Clock::duration current{};
-    std::vector<double> frameUs; // one per finished frame
+    // One per finished frame; a deque grows without copying, and benchmarks run millions.
+    std::deque<float> frameUs;
 };
 FrameTiming timing;
 
@@ -62,7 +64,7 @@ void beginFrameTime() {
 }
 
 void endFrameTime() {
-    timing.frameUs.push_back(toUs(timing.current));
+    timing.frameUs.push_back(static_cast<float>(toUs(timing.current)));
     timing.inFrame = false;
 }
 
@@ -71,7 +73,7 @@ double currentFrameTimeUs() {
 }
 
 std::vector<double> frameTimesUs() {
-    return timing.frameUs;
+    return std::vector<double>(timing.frameUs.begin(), timing.frameUs.end());
 }
 
 FrameTimeSummary frameTimeSummary() {
@@ -84,7 +86,7 @@ FrameTimeSummary frameTimeSummary() {
     const auto max = std::max_element(all.begin(), all.end());
     summary.maxUs = *max;
     summary.maxFrame = (max - all.begin()) + 1;
-    std::vector<double> sorted = all;
+    std::vector<double> sorted(all.begin(), all.end());
     std::sort(sorted.begin(), sorted.end());
     summary.medianUs = nearestRank(sorted, 0.5);
     summary.p99Us = nearestRank(sorted, 0.99);

@@ -1,5 +1,6 @@
 // The simhost executable, run as a separate process the way scenario tests and scripts/fly do.
 
+#include "support/temp_sim_root.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -38,11 +39,8 @@ std::string readFile(const fs::path& path) {
 class CommandLine : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("simhost_cli_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        // A folder of its own: other builds may run the same test at the same time.
+        dir_ = makeTempFolder("simhost_cli");
         // The probe installed in the simulator's layout.
         plugin_ = dir_ / "root/Resources/plugins/host_probe/lin_x64/host_probe.xpl";
         fs::create_directories(plugin_.parent_path());
@@ -157,10 +155,10 @@ TEST_F(CommandLine, FailuresGiveOneClearLineAndANonZeroExit) {
         const Outcome r = run(c.args + " --frames 3");
         EXPECT_EQ(r.status, c.status) << c.args;
         const std::string first = r.err.substr(0, r.err.find('\n'));
-        EXPECT_EQ(first.rfind("simhost: error: ", 0), 0u) << r.err;
-        EXPECT_NE(first.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(first.rfind("simhost: error: ", 0), 0u) << c.args << "\n" << r.err;
+        EXPECT_NE(first.find(c.says), std::string::npos) << c.args << "\n" << r.err;
         if (c.status == 1) {
-            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.args << "\n" << r.err;
         }
     }
 }

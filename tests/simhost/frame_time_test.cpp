@@ -6,6 +6,7 @@
 #include "XPLMProcessing.h"
 #include "XPLMUtilities.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -18,6 +19,7 @@ struct Plan {
     int sleepFrame = 0;   // the flight loop sleeps on this frame
     int commandFrame = 0; // the flight loop runs the command on this frame
     XPLMCommandRef command = nullptr;
+    double commandLoopUs = 0; // the loop's own wall time on the command frame
 };
 
 void sleepMs(int ms) {
@@ -25,12 +27,16 @@ void sleepMs(int ms) {
 }
 
 float loop(float, float, int counter, void* refcon) {
-    const auto* plan = static_cast<Plan*>(refcon);
+    auto* plan = static_cast<Plan*>(refcon);
     if (counter == plan->sleepFrame) {
-        sleepMs(50);
+        sleepMs(120);
     }
     if (counter == plan->commandFrame) {
+        const auto start = std::chrono::steady_clock::now();
         XPLMCommandOnce(plan->command);
+        plan->commandLoopUs =
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                .count();
     }
     return -1;
 }
@@ -61,17 +67,21 @@ TEST_F(FrameTime, EachFrameHoldsTheTimeSpentInPluginCode) {
     for (double us : series) {
         EXPECT_GE(us, 0.0);
     }
-    EXPECT_GE(series[36], 50000.0);
-    // The handler run from inside the loop counts once: double counting would give 80 ms.
-    EXPECT_GE(series[69], 40000.0);
-    EXPECT_LT(series[69], 80000.0);
+    EXPECT_GE(series[36], 120000.0);
+    // The handler run from inside the loop counts once: counted twice, its 40 ms would come on
+    // top of the loop's own time, which holds it.
+    EXPECT_GE(series[69], plan.commandLoopUs);
+    EXPECT_GE(plan.commandLoopUs, 40000.0);
+    EXPECT_LT(series[69], plan.commandLoopUs + 20000.0);
 
     const auto summary = simhost::frameTimeSummary();
     EXPECT_EQ(summary.frames, 100);
     EXPECT_EQ(summary.maxFrame, 37);
     EXPECT_EQ(summary.maxUs, series[36]);
-    EXPECT_EQ(summary.p99Us, series[69]); // nearest rank 99 of 100: the second largest
-    EXPECT_LT(summary.medianUs, 40000.0);
+    auto sorted = series;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(summary.medianUs, sorted[49]); // nearest rank 50 of 100
+    EXPECT_EQ(summary.p99Us, sorted[98]);    // nearest rank 99 of 100: the second largest
     const auto report = simhost::report()["frame_time_us"];
     EXPECT_EQ(report["frames"], 100);
     EXPECT_EQ(report["max_frame"], 37);
@@ -85,7 +95,7 @@ TEST_F(FrameTime, EachFrameHoldsTheTimeSpentInPluginCode) {
     const auto row = trace.find("\n37,");
     ASSERT_NE(row, std::string::npos);
     const std::string line = trace.substr(row + 1, trace.find('\n', row + 1) - row - 1);
-    EXPECT_GE(std::stod(line.substr(line.rfind(',') + 1)), 50000.0) << line;
+    EXPECT_GE(std::stod(line.substr(line.rfind(',') + 1)), 120000.0) << line;
     XPLMUnregisterFlightLoopCallback(loop, &plan);
 }
 

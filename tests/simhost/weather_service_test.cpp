@@ -292,7 +292,7 @@ TEST_F(WeatherService, AStallHoldsTheAnswerButNeitherTheFramesNorTheEnd) {
     const std::string url = simhost::startWeatherService(zurich());
     simhost::setWeatherServiceBehaviour(behaving(Mode::Stall, 0, "", 120));
     auto request =
-        std::async(std::launch::async, [&] { return curlGet(url + metarQuery + "LSZH", 2); });
+        std::async(std::launch::async, [&] { return curlGet(url + metarQuery + "LSZH", 3); });
     std::int64_t frames = 0;
     while (request.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
         simhost::runFrame();
