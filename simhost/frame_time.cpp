@@ -97,10 +97,12 @@ void installFrameTime() {
     addResetHook([] { timing = FrameTiming(); });
     registerReportSection("frame_time_us", [] {
         const FrameTimeSummary s = frameTimeSummary();
+        // Nanoseconds are the clock's resolution; the stored floats would print more digits.
+        auto ns = [](double us) { return std::round(us * 1000.0) / 1000.0; };
         return nlohmann::json{{"frames", s.frames},
-                              {"median", s.medianUs},
-                              {"p99", s.p99Us},
-                              {"max", s.maxUs},
+                              {"median", ns(s.medianUs)},
+                              {"p99", ns(s.p99Us)},
+                              {"max", ns(s.maxUs)},
                               {"max_frame", s.maxFrame}};
     });
 }

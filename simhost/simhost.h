@@ -223,7 +223,7 @@ struct WeatherRequest {
     double time = 0;        // simulated seconds since the start at that frame
     std::string path;       // as requested, before any percent-decoding
     std::string query;      // the raw query, without "?"
-    int status = 0;         // 0: no answer (the service stopped during a stall)
+    int status = 0;         // as sent; 503 for a stall the service ended by stopping
     std::size_t bytes = 0;  // body bytes handed to the connection
     double durationMs = 0;  // wall time from the request's arrival until its last bytes went out
     std::string behaviour;  // "normal", "status", "stall", "truncate", "redirect", "garbage"

@@ -85,9 +85,9 @@ TEST_F(FrameTime, EachFrameHoldsTheTimeSpentInPluginCode) {
     const auto report = simhost::report()["frame_time_us"];
     EXPECT_EQ(report["frames"], 100);
     EXPECT_EQ(report["max_frame"], 37);
-    EXPECT_EQ(report["max"], summary.maxUs);
-    EXPECT_EQ(report["median"], summary.medianUs);
-    EXPECT_EQ(report["p99"], summary.p99Us);
+    EXPECT_NEAR(report["max"].get<double>(), summary.maxUs, 0.001);
+    EXPECT_NEAR(report["median"].get<double>(), summary.medianUs, 0.001);
+    EXPECT_NEAR(report["p99"].get<double>(), summary.p99Us, 0.001);
 
     const std::string trace = readTextFile(file);
     std::filesystem::remove_all(file.parent_path());
