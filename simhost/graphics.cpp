@@ -218,8 +218,15 @@ void drawElsewhere(Window& window, bool pixels) {
         ortho(static_cast<float>(window.left), static_cast<float>(window.right),
               static_cast<float>(window.bottom), static_cast<float>(window.top));
     if (!pixels || width > 8192 || height > 8192 || !bindAway(width, height)) {
+        // Drawn for its callback alone: none of it may land on the screen's image.
+        if (pixels) {
+            glEnable(GL_RASTERIZER_DISCARD);
+        }
         prepareView(projection, width, height);
         callDraw(window);
+        if (pixels) {
+            glDisable(GL_RASTERIZER_DISCARD);
+        }
         return;
     }
     glDisable(GL_SCISSOR_TEST);
