@@ -113,23 +113,11 @@ struct AppliedWeather {
 };
 AppliedWeather applied;
 
-float liveValue(std::uint32_t index) {
-    return viewWeather(WeatherHandle{&liveWeatherTable, index}).value;
-}
-
-// Every target from one state of the table: a download published between two reads would mix two
-// areas' targets in one frame, so the reads are made again when the table moved meanwhile.
+// Every target from one state of the table, so that a download published meanwhile never mixes
+// two areas' targets in one frame.
 void readTargets(AppliedWeather& weather) {
-    constexpr int attempts = 3;
-    for (int attempt = 0; attempt < attempts; ++attempt) {
-        const std::uint64_t before = liveWeatherTable.version.load(std::memory_order_acquire);
-        for (std::size_t q = 0; q < appliedQuantityCount; ++q) {
-            weather.target[q] = liveValue(appliedTargets[q]);
-        }
-        if (liveWeatherTable.version.load(std::memory_order_acquire) == before) {
-            break;
-        }
-    }
+    viewWeatherValues(liveWeatherTable, appliedTargets.data(), appliedQuantityCount,
+                      weather.target.data());
     // Gravity 0 gives a non-finite target, which leaves the wave amplitude as it is.
     weather.target[waveAmplitudeQuantity] =
         weather.target[waveAmplitudeQuantity] * 2.0f * 0.27f / liveSnapshot.aircraft_gravity_mss;
@@ -213,30 +201,46 @@ void serveApplyNow(const AppliedWeather& weather) {
     state.applyNowRequested = 0;
 }
 
+// The transition's time left, at least 1 s.
+float remainingTransition() {
+    const LiveWeatherState& state = liveWeatherState;
+    const float remaining = state.transitionTime - state.transitionElapsed;
+    return remaining < 1.0f ? 1.0f : remaining;
+}
+
+// transitionToward with the time left and the frame period read once for a whole frame's steps.
+inline float stepWithin(float current, float target, float remaining, float framePeriod) {
+    if (!(remaining > 1.0f)) {
+        return target;
+    }
+    if (target > current) {
+        const float next = current + (target - current) / remaining * framePeriod * 2.0f;
+        return next > target ? target : next;
+    }
+    if (current > target) {
+        const float next = current - (current - target) / remaining * framePeriod * 2.0f;
+        return next < target ? target : next;
+    }
+    return target;
+}
+
+void stepQuantities(AppliedWeather& weather) {
+    CLM_TRACE("CLM0114S");
+    const float remaining = remainingTransition();
+    const float framePeriod = frameClock.framePeriod.load(std::memory_order_relaxed);
+    for (std::size_t q = 0; q < appliedQuantityCount; ++q) {
+        weather.stepped[q] =
+            stepWithin(weather.current[q], weather.target[q], remaining, framePeriod);
+    }
+    CLM_TRACE("CLM0114E");
+}
+
 } // namespace
 
 float transitionToward(float current, float target) {
     CLM_TRACE("CLM0114S");
-    const LiveWeatherState& state = liveWeatherState;
-    float remaining = state.transitionTime - state.transitionElapsed;
-    if (remaining < 1.0f) {
-        remaining = 1.0f;
-    }
-    const float framePeriod = frameClock.framePeriod.load(std::memory_order_relaxed);
-    float next = target;
-    if (remaining > 1.0f) {
-        if (target > current) {
-            next = current + (target - current) / remaining * framePeriod * 2.0f;
-            if (next > target) {
-                next = target;
-            }
-        } else if (current > target) {
-            next = current - (current - target) / remaining * framePeriod * 2.0f;
-            if (next < target) {
-                next = target;
-            }
-        }
-    }
+    const float next = stepWithin(current, target, remainingTransition(),
+                                  frameClock.framePeriod.load(std::memory_order_relaxed));
     CLM_TRACE("CLM0114E");
     return next;
 }
@@ -270,9 +274,7 @@ void applyWeatherToSim() {
     readTargets(weather);
     readCurrent(weather);
     applyCloudVariability(weather);
-    for (std::size_t q = 0; q < appliedQuantityCount; ++q) {
-        weather.stepped[q] = transitionToward(weather.current[q], weather.target[q]);
-    }
+    stepQuantities(weather);
     writeRows(weather, weather.stepped);
     exportReport();
     serveApplyNow(weather);

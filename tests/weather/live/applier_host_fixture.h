@@ -43,6 +43,28 @@ inline void publishDecodedMetar(const std::string& reply) {
     liveWeatherState.fetchDone = 1;
 }
 
+// The same for a whole download: METAR, forecast and elevation replies decoded for the area of
+// the synthetic forecast (the point 47.5 N 8.5 E, station LSZH).
+inline void publishDecodedDownload(const std::string& metarReply, const std::string& forecastReply,
+                                   const std::string& elevationReply) {
+    SettingsValues settings;
+    settings.onControlUseNOAAWhenAvailable = 1;
+    WeatherDraft draft;
+    takeWeatherDraft(liveWeatherTable, draft);
+    LiveDecodeState state;
+    state.predictedLatitude = 47.5;
+    state.predictedLongitude = 8.5;
+    state.stationLatitude = 47.4647;
+    state.stationLongitude = 8.5492;
+    state.stationIcao = "LSZH";
+    buildLiveWeather(metarReply, forecastReply, elevationReply, settings, draft, state);
+    publishWeatherDraft(draft);
+    liveWeatherState.metarPresent = state.flags.metarPresent;
+    liveWeatherState.forecastPresent = state.forecastPresent;
+    liveWeatherState.forecastPointElevation = state.forecastPointElevation;
+    liveWeatherState.fetchDone = 1;
+}
+
 inline float liveTableValue(const char* key) {
     return viewWeather(liveWeatherTable, key).value;
 }

@@ -70,13 +70,14 @@ TEST(CloudVariability, FollowsThicknessAndCover) {
 // its target each frame by the step of the remaining time, never past it, and holds it from one
 // second before the transition time on.
 TEST_F(LiveApplyTest, DecodedReportIsReachedSmoothlyByTheTransitionTime) {
-    publishDecodedMetar(readLiveFixture("metar-xml/reassembled_gust_heavy_rain_KONP.xml"));
+    publishDecodedDownload(readLiveFixture("metar-xml/reassembled_gust_heavy_rain_KONP.xml"),
+                           readLiveFixture("forecast-json/synthetic_13_levels_93x24.json"),
+                           readLiveFixture("forecast-json/synthetic_elevation_400m.json"));
     ASSERT_EQ(liveWeatherState.metarPresent, 1);
-    // Level targets come with a forecast; give a few so that arrays move too.
-    setLiveTableValue("WINDSPEED00", 12.0f);
-    setLiveTableValue("WINDSPEED05", 30.0f);
-    setLiveTableValue("TEMPERATURE03", -5.5f);
-    setLiveTableValue("ATMOSPHEREALT12", 16000.0f);
+    ASSERT_EQ(liveWeatherState.forecastPresent, 1);
+    // The forecast's levels arrived: the level arrays move too.
+    ASSERT_GT(liveTableValue("ATMOSPHEREALT12"), 10000.0f);
+    ASSERT_GT(liveTableValue("WINDSPEED07"), 0.0f);
     liveWeatherState.transitionTime = 60.0f;
 
     const std::vector<RegionQuantity> quantities = regionQuantities();
