@@ -236,6 +236,9 @@ TEST_F(CloudEnhancerTest, PresetNumberOutsideOneToThreeWritesNothing) {
 // 15 s into the flight with the ground 10 degrees above its dew point are reshaped within the
 // watcher's 20 s, step by step, and stay.
 TEST(CloudEnhancerFlight, EmptiedLayersAreReshapedWithoutJumps) {
+    if (flightsUnderThreadSanitizer) {
+        GTEST_SKIP() << "the simulated simulator's OpenGL threads are not instrumented";
+    }
     using nlohmann::json;
     const json scenario = {
         {"set",

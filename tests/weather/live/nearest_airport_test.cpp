@@ -167,6 +167,9 @@ TEST_F(NearestAirportTest, LoopRefreshesEveryTenSecondsOnceWarmedUp) {
 // The real plug-in with live weather off: nothing else searches the navigation data, so every
 // search is the nearest-airport loop's.
 TEST(NearestAirportFlight, AsksTheNavigationDataOncePerTenSecondsAfterTheWarmUp) {
+    if (flightsUnderThreadSanitizer) {
+        GTEST_SKIP() << "the simulated simulator's OpenGL threads are not instrumented";
+    }
     Flight flight(nlohmann::json::object(), 80.0);
     ASSERT_EQ(flight.exitCode(), 0);
     const auto searches = flight.report()["navigation_searches"].get<std::vector<double>>();
