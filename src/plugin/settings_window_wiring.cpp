@@ -69,6 +69,10 @@ SettingsWindowServices makeServices() {
     services.toggleLifecycleRequest = toggleLifecycleRequest;
     services.simulatorClocks = simulatorClocks;
     services.manualPending = &engineState.manualPending;
+    services.timeNudgeRequest = &timeNudgeRequest;
+    // The enhancer asks for its weather regeneration on its own when switched off; it keeps no
+    // byte for the window to set.
+    services.enhanceRegenPending = nullptr;
     services.localWeather = &localWeatherTable;
     services.liveWeather = &liveWeatherTable;
     services.departureStation = &departureStationTable;
