@@ -136,7 +136,7 @@ TEST_F(FullReset, ClearsTheStateOfAStartUpAndAsksForARegeneration) {
         screenMetrics.widthJustRebuilt = screenMetrics.heightJustRebuilt = 1;
         screenMetrics.scaleJustRebuilt = 1;
         uiState.settingsPageReached = uiState.splashActive = uiState.splashHidden = 1;
-        stationRefresh = StationRefresh{300.0f, 120.0f, 180.0f};
+        stationRefresh = StationRefresh{120.0f, 300.0f, 120.0f};
         enhancerRestored = 0;
         settingsValues.liveWeatherTimeUpdatesItems_Current = 3;
         settingsValues.weatherSearchTimeUpdateItems_Current = 2;
@@ -188,9 +188,9 @@ TEST_F(FullReset, ClearsTheStateOfAStartUpAndAsksForARegeneration) {
         EXPECT_EQ(uiState.settingsPageReached, 0);
         EXPECT_EQ(uiState.splashActive, 0);
         EXPECT_EQ(uiState.splashHidden, 0);
-        EXPECT_EQ(stationRefresh.metarRefreshInterval, 0.0f);
-        EXPECT_EQ(stationRefresh.refreshTimer, 0.0f);
-        EXPECT_EQ(stationRefresh.remainingTime, 0.0f);
+        EXPECT_EQ(stationRefresh.timer, 0.0f);
+        EXPECT_EQ(stationRefresh.interval, 0.0f);
+        EXPECT_EQ(stationRefresh.displayedTimer, 0.0f);
         EXPECT_EQ(enhancerRestored, 1);
 
         // The user's choices stay for the saves that may come before the settings are reread.
