@@ -209,6 +209,9 @@ constexpr std::array<DatarefId, 2> exposureIds{DatarefId::photometric_ev100_max,
 static_assert(scatteringIds.size() == 58 && visibilityIds.size() == 12 && aerosolIds.size() == 1,
               "the atmosphere writes 58 scattering, 12 visibility and 1 aerosol control");
 
+constexpr SectionPlan atmospherePlan{atmosphereIds, [] { restoreControls(exposureIds); },
+                                     atmosphereIds};
+
 constexpr ControlGroup scatteringGroup{scatteringIds, scatteringIds, scatteringIds};
 constexpr ControlGroup visibilityGroup{visibilityIds, visibilityIds, visibilityIds};
 constexpr ControlGroup aerosolGroup{aerosolIds, aerosolIds, aerosolIds};
@@ -239,9 +242,19 @@ void cloudExtent(float& lowestBase, float& highestTop) {
     highestTop = std::fmax(std::fmax(tops[0], middle(tops)), upper(tops));
 }
 
-AtmosphereFrame atmosphereFrame() {
+// Distances of the visibility formulas, in metres, at 1609.344 m to the mile as milesToMeters;
+// but the formulas' one mile (1609.3441f) and ninety miles (144840.97f) are each one float step
+// above that, and stay so: every target depends on the exact values.
+constexpr float tenthOfAMile = 160.9344f;
+constexpr float oneMile = 1609.3441f;
+constexpr float fiveMiles = 8046.72f;
+constexpr float tenMiles = 16093.44f;
+constexpr float ninetyMiles = 144840.97f;
+constexpr float hundredMiles = 160934.4f;
+
+// The atmosphere sliders and the ozone preset's tint.
+void readSettings(AtmosphereFrame& f) {
     const SettingsValues& s = settingsValues;
-    AtmosphereFrame f{};
     f.SUN = s.slider_sun_lighting_strength;
     f.AMB = s.slider_ambient_lighting_strength;
     f.HOR = s.slider_scattering_horizon_rat;
@@ -255,55 +268,67 @@ AtmosphereFrame atmosphereFrame() {
     f.VIS = s.slider_visibility_range;
     f.HH = s.slider_horizon_height;
     f.AER = s.slider_aerosol_strength;
+    const bool warmPreset = s.selectedOzoneColor == 2 || s.selectedOzoneColor == 5;
+    f.cr = warmPreset ? 75.0f : 100.0f;
+    f.cb = warmPreset ? 12.5f : 25.0f;
+}
 
+// The reported visibility held between a tenth of a mile and a hundred miles, the distance seen
+// (at least the horizon's), the ratios built on them, and the simulator's visibility sigma.
+void addVisibilityDistances(AtmosphereFrame& f) {
     const LiveSnapshot& live = liveSnapshot;
     f.vsm = live.region_visibility_reported_sm;
     f.sigma = live.view_sigma;
-    f.sun = live.sun_pitch_degrees;
     const float Re = live.earth_radius_m;
     const float height = atLeast(live.view_elevation_agl_mtrs, 1.0f);
-
-    f.V = limitTo(milesToMeters(f.vsm), 160.9344f, 160934.4f);
+    f.V = limitTo(milesToMeters(f.vsm), tenthOfAMile, hundredMiles);
     const float Hz = std::sqrt((height + Re) * (height + Re) - Re * Re);
     f.D = atLeast(f.V, Hz);
-    const float V1 = atLeast(f.V, 1609.3441f);
-    f.V10 = atLeast(f.V, 16093.44f);
-    f.Vb = limitTo(f.V, 1609.3441f, 16093.44f);
-    const float V5 = limitTo(f.V, 1609.3441f, 8046.72f);
-    f.N = 16093.44f / f.V;
-    f.F = (f.V10 - 16093.44f) / 144840.97f;
-    f.Q = f.D / 160934.4f;
-    const float A = 12.5f - limitTo(f.sun, -12.5f, 12.5f);
-    const float a = 4.0f - limitTo(f.sun, -1.3333334f, 4.0f);
+    f.V10 = atLeast(f.V, tenMiles);
+    f.Vb = limitTo(f.V, oneMile, tenMiles);
+    f.N = tenMiles / f.V;
+    f.F = (f.V10 - tenMiles) / ninetyMiles;
+    f.Q = f.D / hundredMiles;
+}
+
+// The sun's height in the terms the ozone and the haze use, and the haze below five miles.
+void addSunTerms(AtmosphereFrame& f) {
+    f.sun = liveSnapshot.sun_pitch_degrees;
     const float Ss = limitTo(f.sun, -5.0f, 10.0f);
     f.Sh = limitTo(f.sun, 4.0f, 10.0f);
-    f.W = (8046.72f - V5) / 1609.3441f;
-    const float ratio5 = 8046.72f / V5;
+    f.Sn = (10.0f - Ss) * (f.SUNSET * 1000.0f);
+    const float V5 = limitTo(f.V, oneMile, fiveMiles);
+    f.W = (fiveMiles - V5) / oneMile;
+    const float ratio5 = fiveMiles / V5;
     const float R5 = ratio5 * ratio5;
     f.Z = f.sun < 1.0f ? R5 - 1.0f : R5 - std::fmin(R5, f.sun);
+}
 
+// The viewer's place between the lowest cloud base and half the highest top (a divisor of the
+// ozone terms), and the highest top in feet.
+void addCloudExtentTerms(AtmosphereFrame& f) {
     float lowestBase = 0.0f;
     float highestTop = 0.0f;
     cloudExtent(lowestBase, highestTop);
     const float T = atLeast(highestTop, 10287.0f);
     const float B = std::fmin(T, lowestBase);
-    const float E = atLeast(live.view_elevation_msl_mtrs, 1.0f);
+    const float E = atLeast(liveSnapshot.view_elevation_msl_mtrs, 1.0f);
     const float E2 = E < B ? B : std::fmin(0.5f * T, E);
     // Not a number when the lowest base is half the highest top: the ozone targets then hold.
     f.G = atLeast(4.0f * (E2 - B) / (0.5f * T - B), 1.0f);
     f.Tft = metersToFeet(T);
-    f.Sn = (10.0f - Ss) * (f.SUNSET * 1000.0f);
-    const bool warmPreset = s.selectedOzoneColor == 2 || s.selectedOzoneColor == 5;
-    f.cr = warmPreset ? 75.0f : 100.0f;
-    f.cb = warmPreset ? 12.5f : 25.0f;
+}
 
+// The scattering targets that take more than one line.
+void addScatteringTargets(AtmosphereFrame& f) {
+    const float A = 12.5f - limitTo(f.sun, -12.5f, 12.5f);
+    const float a = 4.0f - limitTo(f.sun, -1.3333334f, 4.0f);
     f.ozoneWidth = (f.Tft - f.Tft / 10.0f * 9.0f * f.F + f.Sn) * f.HH;
-    f.earthAlbedo =
-        (std::pow(a, a) * a + f.BRI) / (16093.44f / f.Vb) * f.sigma / (f.V10 / 16093.44f);
+    f.earthAlbedo = (std::pow(a, a) * a + f.BRI) / (tenMiles / f.Vb) * f.sigma / (f.V10 / tenMiles);
 
     float M0 = (10.0f - 16.0f * f.F) / f.SUN + (A - 6.0f * f.F);
     float S0second = 0.1f * (10.0f - 16.0f * f.F) / f.SUN;
-    if (f.D > 160934.4f) {
+    if (f.D > hundredMiles) {
         M0 = M0 / f.Q;
         S0second = S0second * f.Q;
     }
@@ -312,16 +337,30 @@ AtmosphereFrame atmosphereFrame() {
     const float zenith3 = f.ZEN * f.ZEN * f.ZEN;
     f.singleRat = atLeast(S0 * zenith3, 0.2f * zenith3);
     f.multiRat = (2.0f * f.Z * (f.sigma * f.sigma) + M1) * f.HOR;
+}
 
+// The draw distances and the visibility cut-off, and the aerosol's Mie ratio.
+void addVisibilityTargets(AtmosphereFrame& f) {
     const float far = atLeast(f.D, 100000.0f);
     f.maxDsfVis = atMost(far * f.VIS, 300000.0f);
     f.minDsfVis = atMost(far * 0.5f * f.VIS, 150000.0f);
 
-    const float c0 = 0.7f / (V1 / 1609.3441f);
-    const float cutoff = f.D < 160934.4f ? c0 * f.Q : atLeast(0.5f * f.Q * c0, c0);
+    const float V1 = atLeast(f.V, oneMile);
+    const float c0 = 0.7f / (V1 / oneMile);
+    const float cutoff = f.D < hundredMiles ? c0 * f.Q : atLeast(0.5f * f.Q * c0, c0);
     f.visCutoff = atMost(cutoff, 0.8f);
 
     f.mieRat = atLeast(f.D / (f.N * f.V10) * (0.01f * f.sun) * f.AER, f.AER);
+}
+
+AtmosphereFrame atmosphereFrame() {
+    AtmosphereFrame f{};
+    readSettings(f);
+    addVisibilityDistances(f);
+    addSunTerms(f);
+    addCloudExtentTerms(f);
+    addScatteringTargets(f);
+    addVisibilityTargets(f);
     return f;
 }
 
@@ -383,27 +422,12 @@ void runCockpitExposure() {
 } // namespace
 
 void applyAtmosphere(std::int32_t& atmosphereSwitch, std::uint8_t& restored) {
-    if (atmosphereSwitch != 1) {
-        if (restored == 0) {
-            restoreControls(atmosphereIds);
-            restoreControls(exposureIds);
-            restored = 1;
-        }
+    if (!sectionRuns(atmosphereSwitch, restored, atmospherePlan)) {
         return;
     }
-    restored = 0;
-    seedControls(atmosphereIds);
     runOzoneColors();
     runCockpitExposure();
-
-    const AtmosphereFrame frame = atmosphereFrame();
-    for (const AtmosphereControl& control : atmosphereControls) {
-        const float baseline = baselineControlValue(control.id);
-        const float live = liveControlValue(control.id);
-        ControlWorkingValues& values = workingValues(control.id);
-        values.autoTarget = control.automatic(frame, baseline, live);
-        values.manualTarget = control.manual(frame, baseline, live);
-    }
+    fillTargets(atmosphereControls, atmosphereFrame());
 
     const SettingsValues& s = settingsValues;
     runControlGroup(scatteringGroup, s.onControlScattering != 0,

@@ -127,14 +127,15 @@ void restoreRenderLeadTime() {
     }
 }
 
-// A restore of the given controls followed by the fog clip scale, the opacity floor and the
+// What follows every restore of cloud controls: the fog clip scale, the opacity floor and the
 // render lead time.
-void restoreWithFogClip(ControlList ids) {
-    restoreControls(ids);
+void restoreFogClipOpacityAndLeadTime() {
     restoreFogClip();
     restoreControls(opacityFloorIds);
     restoreRenderLeadTime();
 }
+
+constexpr SectionPlan cloudsPlan{sectionRestoreIds, restoreFogClipOpacityAndLeadTime, seededIds};
 
 } // namespace
 
@@ -242,7 +243,8 @@ void runStandardEnhancement() {
     const SettingsValues& s = settingsValues;
     if (!s.onControlStandardCloudsEnhancement) {
         if (engineState.featureRestored.standardClouds == 0) {
-            restoreWithFogClip(standardRestoreIds);
+            restoreControls(standardRestoreIds);
+            restoreFogClipOpacityAndLeadTime();
             engineState.featureRestored.standardClouds = 1;
         }
         return;
@@ -285,15 +287,9 @@ void runExtremeEnhancement() {
 } // namespace
 
 void applyClouds(std::int32_t& cloudsSwitch, std::uint8_t& restored) {
-    if (cloudsSwitch != 1) {
-        if (restored == 0) {
-            restoreWithFogClip(sectionRestoreIds);
-            restored = 1;
-        }
+    if (!sectionRuns(cloudsSwitch, restored, cloudsPlan)) {
         return;
     }
-    restored = 0;
-    seedControls(seededIds);
     if (settingsValues.LiveWeatherSwitch == 0) {
         ControlWorkingValues& leadTime = workingValues(Id::new_clouds_render_lead_time);
         leadTime.current = baselineSnapshot.new_clouds_render_lead_time;

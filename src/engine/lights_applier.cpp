@@ -127,6 +127,8 @@ void writeNoDynamicSpill() {
     writeDataref(datarefHandle(Id::lights_kill_dynamic_spill), 0.0f);
 }
 
+constexpr SectionPlan lightsPlan{sectionIds, writeNoDynamicSpill, sectionIds};
+
 LightsFrame lightsFrame() {
     const SettingsValues& s = settingsValues;
     LightsFrame f{};
@@ -230,24 +232,11 @@ void runSpotsOnGround(const LightsFrame& f) {
 } // namespace
 
 void applyLights(std::int32_t& lightsSwitch, std::uint8_t& restored) {
-    if (lightsSwitch != 1) {
-        if (restored == 0) {
-            restoreControls(sectionIds);
-            writeNoDynamicSpill();
-            restored = 1;
-        }
+    if (!sectionRuns(lightsSwitch, restored, lightsPlan)) {
         return;
     }
-    restored = 0;
-    seedControls(sectionIds);
     const LightsFrame frame = lightsFrame();
-
-    for (const LightsControl& control : lightsFogControls) {
-        const float baseline = baselineControlValue(control.id);
-        ControlWorkingValues& values = workingValues(control.id);
-        values.autoTarget = control.automatic(frame, baseline);
-        values.manualTarget = control.manual(frame, baseline);
-    }
+    fillTargets(lightsFogControls, frame);
     const bool exposureAtBaseline = frame.o == 1.0f;
     const float brightest = 5.0f / frame.o + frame.m;
     workingValues(Id::photometric_ev100_max).manualTarget =

@@ -42,6 +42,22 @@ void restoreControls(ControlList ids) {
     }
 }
 
+bool sectionRuns(std::int32_t sectionSwitch, std::uint8_t& restored, const SectionPlan& plan) {
+    if (sectionSwitch != 1) {
+        if (restored == 0) {
+            restoreControls(plan.restoreOrder);
+            if (plan.restoreAfter != nullptr) {
+                plan.restoreAfter();
+            }
+            restored = 1;
+        }
+        return false;
+    }
+    restored = 0;
+    seedControls(plan.seeded);
+    return true;
+}
+
 namespace {
 
 // A target without a finite value is held, not chased, so it counts as reached.

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 // A fixed list of controls, in the order they are stepped or written.
 struct ControlList {
@@ -37,6 +38,41 @@ void writeControl(DatarefId id);
 void stepAndWriteControl(DatarefId id, float target);
 // current := the baseline, written at once.
 void restoreControls(ControlList ids);
+
+// A section as the section rule sees it: the controls it writes back when switched off, in
+// writing order, then what else its restore writes (nothing when null), and the controls it
+// seeds from the simulator each frame it runs.
+struct SectionPlan {
+    ControlList restoreOrder;
+    void (*restoreAfter)();
+    ControlList seeded;
+};
+
+// The section rule: a section switched off (any value but 1) writes its baseline once and then
+// nothing; a section switched on clears its restored byte and seeds its controls. True when the
+// section runs this frame.
+bool sectionRuns(std::int32_t sectionSwitch, std::uint8_t& restored, const SectionPlan& plan);
+
+// Every control of a target table gets this frame's automatic and manual targets, from the
+// frame's terms and the simulator's own value, and the live value where the table's targets take
+// it. An entry holds the control's id and its automatic and manual target functions.
+template <typename Control, std::size_t N, typename Frame>
+void fillTargets(const Control (&table)[N], const Frame& frame) {
+    constexpr bool takesLive =
+        std::is_invocable_v<decltype(Control::automatic), const Frame&, float, float>;
+    for (const Control& control : table) {
+        const float baseline = baselineControlValue(control.id);
+        ControlWorkingValues& values = workingValues(control.id);
+        if constexpr (takesLive) {
+            const float live = liveControlValue(control.id);
+            values.autoTarget = control.automatic(frame, baseline, live);
+            values.manualTarget = control.manual(frame, baseline, live);
+        } else {
+            values.autoTarget = control.automatic(frame, baseline);
+            values.manualTarget = control.manual(frame, baseline);
+        }
+    }
+}
 
 // How a manual group knows that it has reached its manual targets.
 enum class ManualSettledTest : std::uint8_t {

@@ -34,19 +34,14 @@ constexpr std::array<Id, 5> shadowIds{
     Id::shadow_cockpit_near_adjust, Id::shadow_csm_far_limit_exterior,
     Id::shadow_csm_far_limit_interior, Id::shadow_csm_near_limit_exterior,
     Id::shadow_csm_near_limit_interior};
+constexpr SectionPlan shadowsPlan{shadowIds, nullptr, shadowIds};
 
 } // namespace
 
 void applyShadows(std::int32_t& shadowSwitch, std::uint8_t& restored) {
-    if (shadowSwitch != 1) {
-        if (restored == 0) {
-            restoreControls(shadowIds);
-            restored = 1;
-        }
+    if (!sectionRuns(shadowSwitch, restored, shadowsPlan)) {
         return;
     }
-    restored = 0;
-    seedControls(shadowIds);
     const float SV = settingsValues.slider_shadow_visibility_exterior;
     const bool outside = liveSnapshot.view_is_external == 1.0f;
     for (const ShadowControl& control : shadowControls) {

@@ -139,6 +139,8 @@ constexpr std::array<Id, N - K> allBut(const std::array<Id, N>& ids,
 // Gloss and F0 continue from their last written values under manual control.
 constexpr std::array<Id, 20> seededIds = allBut(sectionIds, glossIds);
 
+constexpr SectionPlan waterPlan{sectionIds, nullptr, seededIds};
+
 // The water mode follows the chosen mode while the feature is on (twice as fast while the mode
 // list asks), and glides back to 1 when it is switched off.
 void runWaterMode() {
@@ -184,24 +186,11 @@ WaterFrame waterFrame() {
 } // namespace
 
 void applyWater(std::int32_t& waterSwitch, std::uint8_t& restored) {
-    if (waterSwitch != 1) {
-        if (restored == 0) {
-            restoreControls(sectionIds);
-            restored = 1;
-        }
+    if (!sectionRuns(waterSwitch, restored, waterPlan)) {
         return;
     }
-    restored = 0;
-    seedControls(seededIds);
     runWaterMode();
-
-    const WaterFrame frame = waterFrame();
-    for (const WaterControl& control : waterControls) {
-        const float baseline = baselineControlValue(control.id);
-        ControlWorkingValues& values = workingValues(control.id);
-        values.autoTarget = control.automatic(frame, baseline);
-        values.manualTarget = control.manual(frame, baseline);
-    }
+    fillTargets(waterControls, waterFrame());
 
     const SettingsValues& s = settingsValues;
     runControlGroup(foamGroup, s.onControlWaterFoam != 0, engineState.featureRestored.waterFoam,

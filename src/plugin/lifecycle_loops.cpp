@@ -62,7 +62,7 @@ float mainFlightLoop(float, float, int, void*) {
             createMainWindow(2, 1);
             lifecycleState.splashWindowCreated = 1;
         }
-        uiState.splashActive = uiState.settingsPageReached ? 0 : 1;
+        uiState.splashActive = !uiState.settingsPageFlag;
         runEngineCycle();
         if (pluginState.runningTimeReadBack > 0.0f) {
             // Only for the screen-bounds record it writes while tracing.

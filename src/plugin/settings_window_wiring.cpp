@@ -1,10 +1,16 @@
 #include "plugin/settings_window_wiring.h"
 
 #include "core/core.h"
+#include "engine/engine.h"
 #include "plugin/ui_requests.h"
 #include "settings/settings.h"
+#include "simdata/simdata.h"
+#include "ui/host/window_host.h"
 #include "ui/settings_window/settings_window.h"
 #include "weather/store/weather_store.h"
+
+#include "XPLMDisplay.h"
+#include "XPLMProcessing.h"
 
 namespace {
 
@@ -28,10 +34,55 @@ void toggleLifecycleRequest(LifecycleRequest request) {
     }
 }
 
-const SettingsWindowServices settingsWindowServices{
-    &settingsValues,   &pluginState,           toggleLifecycleRequest, &localWeatherTable,
-    &liveWeatherTable, &departureStationTable, &arrivalStationTable,   &alternateStationTable,
-};
+SimulatorClocks simulatorClocks() {
+    return SimulatorClocks{liveSnapshot.total_flight_time_sec, liveSnapshot.local_time_sec,
+                           liveSnapshot.zulu_time_sec};
+}
+
+void nameMainWindow(XPLMWindowID window) {
+    mainWindowId = window;
+}
+
+bool windowPoppedOut(XPLMWindowID window) {
+    return XPLMWindowIsPoppedOut(window) != 0;
+}
+
+bool windowInVr(XPLMWindowID window) {
+    return XPLMWindowIsInVR(window) != 0;
+}
+
+void hideWindow(XPLMWindowID window) {
+    XPLMSetWindowIsVisible(window, 0);
+}
+
+// On the next flight-loop cycle.
+void schedulePositioning(XPLMFlightLoopID positioningLoop) {
+    if (positioningLoop) {
+        XPLMScheduleFlightLoop(positioningLoop, -1.0f, 1);
+    }
+}
+
+SettingsWindowServices makeServices() {
+    SettingsWindowServices services;
+    services.settings = &settingsValues;
+    services.plugin = &pluginState;
+    services.toggleLifecycleRequest = toggleLifecycleRequest;
+    services.simulatorClocks = simulatorClocks;
+    services.manualPending = &engineState.manualPending;
+    services.localWeather = &localWeatherTable;
+    services.liveWeather = &liveWeatherTable;
+    services.departureStation = &departureStationTable;
+    services.arrivalStation = &arrivalStationTable;
+    services.alternateStation = &alternateStationTable;
+    services.nameMainWindow = nameMainWindow;
+    services.windowPoppedOut = windowPoppedOut;
+    services.windowInVr = windowInVr;
+    services.hideWindow = hideWindow;
+    services.schedulePositioning = schedulePositioning;
+    return services;
+}
+
+const SettingsWindowServices settingsWindowServices = makeServices();
 
 } // namespace
 

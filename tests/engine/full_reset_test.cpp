@@ -135,7 +135,12 @@ TEST_F(FullReset, ClearsTheStateOfAStartUpAndAsksForARegeneration) {
         screenMetrics.widthSeen = screenMetrics.heightSeen = screenMetrics.scaleSeen = 1;
         screenMetrics.widthJustRebuilt = screenMetrics.heightJustRebuilt = 1;
         screenMetrics.scaleJustRebuilt = 1;
-        uiState.settingsPageReached = uiState.splashActive = uiState.splashHidden = 1;
+        uiState.settingsPageFlag = uiState.splashActive = uiState.splashHandOver = true;
+        uiState.splashProgress = 5.0f;
+        uiState.splashStep = -1.0f / 14.0f;
+        uiState.presetRows[1].loadArmed = true;
+        uiState.defaultsRow.defaultsArmed = true;
+        uiState.defaultsRow.defaultsHoverText = defaultsHoverTextAfterLoad;
         stationRefresh = StationRefresh{120.0f, 300.0f, 120.0f};
         enhancerRestored = 0;
         settingsValues.liveWeatherTimeUpdatesItems_Current = 3;
@@ -185,9 +190,15 @@ TEST_F(FullReset, ClearsTheStateOfAStartUpAndAsksForARegeneration) {
                       screenMetrics.widthJustRebuilt + screenMetrics.heightJustRebuilt +
                       screenMetrics.scaleJustRebuilt,
                   0);
-        EXPECT_EQ(uiState.settingsPageReached, 0);
-        EXPECT_EQ(uiState.splashActive, 0);
-        EXPECT_EQ(uiState.splashHidden, 0);
+        EXPECT_FALSE(uiState.settingsPageFlag);
+        EXPECT_FALSE(uiState.splashActive);
+        EXPECT_FALSE(uiState.splashHandOver);
+        EXPECT_EQ(uiState.splashProgress, 0.0f);
+        EXPECT_EQ(uiState.splashStep, 1.0f / 14.0f);
+        EXPECT_FALSE(uiState.presetRows[1].loadArmed);
+        EXPECT_FALSE(uiState.defaultsRow.defaultsArmed);
+        // Kept: the defaults' hover text says whether they were ever loaded.
+        EXPECT_STREQ(uiState.defaultsRow.defaultsHoverText, defaultsHoverTextAfterLoad);
         EXPECT_EQ(stationRefresh.timer, 0.0f);
         EXPECT_EQ(stationRefresh.interval, 0.0f);
         EXPECT_EQ(stationRefresh.displayedTimer, 0.0f);

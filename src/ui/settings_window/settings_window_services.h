@@ -1,11 +1,16 @@
 #pragma once
 // The narrow set of services the settings window works through: the settings record it edits in
-// place, the plug-in's state and lifecycle requests, and the weather tables it shows. The
+// place, the plug-in's state and lifecycle requests, the simulator's clocks, the engine's
+// manual-pending bytes, the weather tables it shows, and the placement of its window. The
 // plug-in's start-up wiring fills one record and installs the window with it; tests give their
 // own. Main thread only.
 
+#include "XPLMDisplay.h"
+#include "XPLMProcessing.h"
+
 #include <cstdint>
 
+struct ManualPendingFlags;
 struct PluginState;
 struct SettingsValues;
 struct WeatherTable;
@@ -14,10 +19,21 @@ struct WeatherTable;
 // second press before the main loop's next run cancels the first.
 enum class LifecycleRequest : std::uint8_t { RebuildWindow, Restart, TurnOff, TurnOn, CloseWindow };
 
+// The simulator's clocks as the live snapshot read them this frame, in seconds.
+struct SimulatorClocks {
+    float flightTime = 0.0f; // total flight time
+    float localTime = 0.0f;  // local time of day
+    float zuluTime = 0.0f;   // UTC time of day
+};
+
 struct SettingsWindowServices {
     SettingsValues* settings = nullptr;
     const PluginState* plugin = nullptr;
     void (*toggleLifecycleRequest)(LifecycleRequest request) = nullptr;
+    SimulatorClocks (*simulatorClocks)() = nullptr;
+    // Raised by the rows of a manual group when the user changes one of its values; the section
+    // appliers lower them.
+    ManualPendingFlags* manualPending = nullptr;
     // Written by the Weather Briefing and the header's clock; read by the report.
     WeatherTable* localWeather = nullptr;
     // Read on the main thread through the store's views.
@@ -25,4 +41,13 @@ struct SettingsWindowServices {
     const WeatherTable* departureStation = nullptr;
     const WeatherTable* arrivalStation = nullptr;
     const WeatherTable* alternateStation = nullptr;
+
+    // Window placement. The window names itself as the main window at every draw, asks where the
+    // simulator shows it, hides itself at the end of the splash, and has a positioning mode
+    // applied by its widget's positioning loop, which must then run on the next cycle.
+    void (*nameMainWindow)(XPLMWindowID window) = nullptr;
+    bool (*windowPoppedOut)(XPLMWindowID window) = nullptr;
+    bool (*windowInVr)(XPLMWindowID window) = nullptr;
+    void (*hideWindow)(XPLMWindowID window) = nullptr;
+    void (*schedulePositioning)(XPLMFlightLoopID positioningLoop) = nullptr;
 };

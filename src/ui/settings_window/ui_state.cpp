@@ -3,7 +3,14 @@
 UiState uiState;
 
 void resetSettingsWindow() {
-    uiState.settingsPageReached = 0;
-    uiState.splashActive = 0;
-    uiState.splashHidden = 0;
+    uiState.settingsPageFlag = false;
+    uiState.splashActive = false;
+    uiState.splashHandOver = false;
+    uiState.splashProgress = 0.0f;
+    uiState.splashStep = splashStepAtLoad;
+    uiState.aboutToggle = false;
+    uiState.presetRows = {};
+    const char* hoverText = uiState.defaultsRow.defaultsHoverText;
+    uiState.defaultsRow = DefaultsRowState{};
+    uiState.defaultsRow.defaultsHoverText = hoverText;
 }

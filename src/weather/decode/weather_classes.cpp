@@ -101,22 +101,6 @@ const char* intensityName(float ratio) {
     return "UNDEFINED";
 }
 
-const char* defaultCloudTypeName(float cloudType) {
-    if (cloudType > -0.5f && cloudType < 0.5f) {
-        return "Cirrus Default XP!";
-    }
-    if (cloudType >= 0.5f && cloudType < 1.5f) {
-        return "Stratus Default XP!";
-    }
-    if (cloudType >= 1.5f && cloudType < 2.5f) {
-        return "Cumulus Default XP!";
-    }
-    if (cloudType >= 2.5f && cloudType < 3.5f) {
-        return "Cumulonimbus Default XP!";
-    }
-    return "UNDEFINED";
-}
-
 const char* runwayConditionName(float celsius, float wetness) {
     return runwayConditionNames[runwayCodeFor(celsius, wetness)];
 }

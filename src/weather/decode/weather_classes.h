@@ -1,13 +1,12 @@
 #pragma once
-// Named classes of continuous weather values: turbulence, intensity, the simulator's default cloud
-// types and the runway condition. The names are constant texts that live as long as the program.
+// Named classes of continuous weather values: turbulence, intensity and the runway condition. The
+// names are constant texts that live as long as the program. (The simulator's default cloud type
+// names belong to the cloud layer model.)
 
 // "Mild", "Moderate" or "Severe turbulence" by the turbulence ratio 0..1, else "None turbulence".
 const char* turbulenceName(float ratio);
 // "None", "Light", "Moderate", "Heavy" or "Severe" by a ratio 0..1, else "UNDEFINED".
 const char* intensityName(float ratio);
-// The simulator's cloud type value 0..3 as "Cirrus Default XP!" .. "Cumulonimbus Default XP!".
-const char* defaultCloudTypeName(float cloudType);
 
 // Runway condition from the temperature (deg C) and the wetness ratio 0..1: its name, and its code
 // 0..15 as written to the simulator's runway friction.

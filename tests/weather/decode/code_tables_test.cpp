@@ -40,24 +40,6 @@ TEST(WeatherClasses, IntensityClassesAreUpperInclusive) {
     }
 }
 
-TEST(WeatherClasses, DefaultCloudTypes) {
-    const struct {
-        float type;
-        const char* name;
-    } cases[] = {
-        {-0.5f, "UNDEFINED"},
-        {0.0f, "Cirrus Default XP!"},
-        {0.5f, "Stratus Default XP!"},
-        {2.0f, "Cumulus Default XP!"},
-        {3.49f, "Cumulonimbus Default XP!"},
-        {3.5f, "UNDEFINED"},
-        {notANumber, "UNDEFINED"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_STREQ(defaultCloudTypeName(c.type), c.name) << c.type;
-    }
-}
-
 TEST(WeatherClasses, RunwayConditionByTemperatureBandAndWetness) {
     const struct {
         float celsius;

@@ -36,10 +36,18 @@ const NumberCase numberCases[] = {
     {"inf", 0.0f},
     {"nan", 0.0f},
     {"0x1A", 0.0f},
-    // Too large or too small for a float: missing, not infinity.
+    // Too large for a float: missing, not infinity.
     {"1e39", std::nullopt},
     {"-1e39", std::nullopt},
     {"1e400", std::nullopt},
+    {"123456789e9999999999999", std::nullopt},
+    // Too small for a float, even for a double: 0, the float it rounds to.
+    {"1e-50", 0.0f},
+    {"1e-400", 0.0f},
+    {"-1e-400", 0.0f},
+    {"0.000001e-399", 0.0f},
+    {"12345e-99999999999999", 0.0f},
+    {"1e-40", static_cast<float>(1e-40)},
 };
 
 TEST(ReplyNumber, ReadsTheLeadingNumber) {

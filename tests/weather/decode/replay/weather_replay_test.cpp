@@ -72,6 +72,10 @@ std::string fixture(const std::string& name) {
     return quoted(testpaths::fixture("metar-xml/" + name));
 }
 
+std::string forecastFixture(const std::string& name) {
+    return quoted(testpaths::fixture("forecast-json/" + name));
+}
+
 void expectOneErrorLine(const ReplayRun& run) {
     EXPECT_NE(run.status, 0);
     EXPECT_EQ(run.out, "");
@@ -135,36 +139,44 @@ TEST_F(WeatherReplay, DecodesWithTheSettingsOfAFile) {
     EXPECT_EQ(nlohmann::json::parse(run.out)["WINDSHEAR_GL"]["text"], "17.0 kts | 19.6 mph");
     EXPECT_EQ(readText(gustHalved), before);
 
-    // The file's METAR source switch holds: off, the live step decodes nothing.
+    EXPECT_EQ(run.err, "");
+
+    // The file's METAR source switch holds: off, the live step decodes nothing, and says so.
     const std::string sourceOff = scratch("off.json", R"({"onControlUseNOAAWhenAvailable":0})");
     run = replay("--settings " + quoted(sourceOff) + " --metar " +
                  fixture("reassembled_gust_heavy_rain_KONP.xml"));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(nlohmann::json::parse(run.out)["METAR"]["text"], "");
+    EXPECT_EQ(run.err.rfind("weather-replay: note: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("onControlUseNOAAWhenAvailable"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    // A station table does not ask the switch.
+    run = replay("--settings " + quoted(sourceOff) + " --station arrival --metar " +
+                 fixture("reassembled_gust_heavy_rain_KONP.xml"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
 }
 
 TEST_F(WeatherReplay, BadInputGivesOneClearLine) {
-    const std::string reply = readText(testpaths::fixture("metar-xml/ajdinhedzic_ksea_full.xml"));
-    const std::string truncated = scratch("truncated.xml", reply.substr(0, reply.size() / 2));
-    const std::string html =
-        scratch("error.html", "<html><body><h1>502 Bad Gateway</h1><hr></body></html>");
-    const std::string empty = scratch("empty.xml", "");
     const std::string badSettings = scratch("Settings.json", "{\"onControlUse");
     const std::string blankSettings = scratch("blank.json", "  \n");
     const std::string arraySettings = scratch("array.json", "[1, 2]");
     const std::string ksea = fixture("ajdinhedzic_ksea_full.xml");
     const std::string cases[] = {
-        "--metar " + quoted(truncated),
-        "--metar " + quoted(html),
-        "--metar " + quoted(empty),
         "--metar " + quoted((folder_ / "missing.xml").string()),
         "--metar " + ksea + " --settings " + quoted(badSettings),
         "--metar " + ksea + " --settings " + quoted(blankSettings),
         "--metar " + ksea + " --settings " + quoted(arraySettings),
         "--metar " + ksea + " --settings " + quoted((folder_ / "missing.json").string()),
+        "--forecast " + quoted((folder_ / "missing.json").string()),
         "--station cruise --metar " + ksea,
+        "--station arrival --metar " + ksea + " --forecast " +
+            forecastFixture("frenck_elevation.json"),
+        "--forecast " + forecastFixture("frenck_elevation.json") + " --point 47.5",
+        "--forecast " + forecastFixture("frenck_elevation.json") + " --point 95,8",
+        "--forecast " + forecastFixture("frenck_elevation.json") + " --airport 47.5,8.5",
         "--metar",
-        "--forecast x.json",
+        "--wind x.json",
         "",
     };
     for (const std::string& arguments : cases) {
@@ -174,6 +186,101 @@ TEST_F(WeatherReplay, BadInputGivesOneClearLine) {
     // The developer's settings file is never repaired behind their back.
     EXPECT_EQ(readText(badSettings), "{\"onControlUse");
     EXPECT_FALSE(std::filesystem::exists(badSettings + ".bad"));
+}
+
+// A cut-off or malformed download is decoded as the plug-in decodes it; the replay prints that
+// table, says what is wrong with the reply in one line, and ends with status 3.
+TEST_F(WeatherReplay, BrokenRepliesPrintTheTableAndTheComplaint) {
+    const std::string reply = readText(testpaths::fixture("metar-xml/ajdinhedzic_ksea_full.xml"));
+    const std::string truncated = scratch("truncated.xml", reply.substr(0, reply.size() / 2));
+    const std::string html =
+        scratch("error.html", "<html><body><h1>502 Bad Gateway</h1><hr></body></html>");
+    const std::string empty = scratch("empty.xml", "");
+    const std::string forecast =
+        readText(testpaths::fixture("forecast-json/synthetic_13_levels_93x24.json"));
+    const std::string cutForecast = scratch("cut.json", forecast.substr(0, forecast.size() / 2));
+    const std::string arrayForecast = scratch("array.json", "[1, 2]");
+    const std::string elevation = forecastFixture("synthetic_elevation_400m.json");
+    const struct {
+        std::string arguments;
+        std::string complaint; // part of the line
+        std::size_t keys;
+    } cases[] = {
+        {"--metar " + quoted(truncated), "is not a well-formed XML reply", liveWeatherKeyCount},
+        {"--metar " + quoted(html), "is not a well-formed XML reply", liveWeatherKeyCount},
+        {"--metar " + quoted(empty), "is blank", liveWeatherKeyCount},
+        {"--station departure --metar " + quoted(truncated), "is not a well-formed XML reply",
+         stationWeatherKeyCount},
+        {"--forecast " + quoted(cutForecast) + " --elevation " + elevation,
+         "is not a JSON reply: [json.exception.parse_error", liveWeatherKeyCount},
+        {"--forecast " + quoted(arrayForecast), "is JSON but not an object", liveWeatherKeyCount},
+        {"--forecast " + forecastFixture("synthetic_13_levels_93x24.json") + " --elevation " +
+             quoted(empty),
+         "is blank", liveWeatherKeyCount},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ReplayRun run = replay(c.arguments);
+        EXPECT_EQ(run.status, 3);
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+        EXPECT_EQ(run.err.rfind("weather-replay: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(c.complaint), std::string::npos) << run.err;
+        const nlohmann::json table = nlohmann::json::parse(run.out);
+        EXPECT_EQ(table.size(), c.keys);
+    }
+    // What pugixml made of the first half of the reply is what the plug-in stores.
+    const nlohmann::json table = nlohmann::json::parse(replay("--metar " + quoted(truncated)).out);
+    EXPECT_EQ(table["ICAO"]["text"], "KSEA");
+}
+
+TEST_F(WeatherReplay, WholeLiveDecodeOfForecastAndElevation) {
+    const std::string area = " --point 47.5,8.5 --airport LSZH,47.4647,8.5492";
+    ReplayRun run =
+        replay("--forecast " + forecastFixture("synthetic_13_levels_93x24.json") + " --elevation " +
+               forecastFixture("synthetic_elevation_400m.json") + area);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    nlohmann::json table = nlohmann::json::parse(run.out);
+    ASSERT_EQ(table.size(), liveWeatherKeyCount);
+    EXPECT_EQ(table["METAR"]["text"],
+              "LSZH 121400Z AUTO 24009G19KT 12SM TSRA SCT020 FEW085CB FEW249 15/10 Q1013");
+    EXPECT_EQ(table["GROUNDALTITUDE"]["value"], 400);
+    EXPECT_EQ(table["TURBULENCE_GL"]["text"], "Mild turbulence");
+
+    // Without the area, the point is 0,0 and no airport was taken: the station's ICAO is empty.
+    run = replay("--forecast " + forecastFixture("synthetic_13_levels_93x24.json"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    table = nlohmann::json::parse(run.out);
+    EXPECT_EQ(table["ICAO"]["text"], "");
+    EXPECT_EQ(table["LATITUDE"]["value"], 0);
+
+    // With a report, the report's ground values stand.
+    run = replay("--metar " + fixture("ajdinhedzic_ksea_full.xml") + " --forecast " +
+                 forecastFixture("synthetic_13_levels_93x24.json") + area);
+    ASSERT_EQ(run.status, 0) << run.err;
+    table = nlohmann::json::parse(run.out);
+    EXPECT_EQ(table["ICAO"]["text"], "KSEA");
+    EXPECT_EQ(table["METAR"]["text"].get<std::string>().rfind("KSEA ", 0), 0u);
+    EXPECT_EQ(table["ATMOSPHEREALT12"]["value"], 16200);
+
+    // The service's error reply: no forecast, said on standard error.
+    run = replay("--forecast " + forecastFixture("striezel_error_400.json"));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.err.find("note: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Cannot initialize IconSurfaceVariable"), std::string::npos) << run.err;
+    EXPECT_EQ(nlohmann::json::parse(run.out)["TEMPERATURE05"]["text"], "");
+}
+
+// A number too small for a float is 0, not missing.
+TEST_F(WeatherReplay, NumberBelowAFloatsLeastReadsZero) {
+    const std::string tiny = scratch(
+        "tiny.xml", "<response><data><METAR><raw_text>KXYZ 121351Z 00/M01</raw_text>"
+                    "<temp_c>1e-400</temp_c><dewpoint_c>-1</dewpoint_c></METAR></data></response>");
+    const ReplayRun run = replay("--metar " + quoted(tiny));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json table = nlohmann::json::parse(run.out);
+    EXPECT_EQ(table["TEMPERATURE_GL"]["text"], "0.00 C | 32.00 F");
+    EXPECT_EQ(table["TEMPERATURE_GL"]["value"], 0);
 }
 
 } // namespace

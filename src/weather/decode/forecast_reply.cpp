@@ -1,0 +1,440 @@
+#include "weather/decode/forecast_reply.h"
+
+#include <algorithm>
+#include <array>
+#include <cfloat>
+#include <cmath>
+#include <cstddef>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "weather/decode/reply_limits.h"
+#include "weather/store/weather_store.h"
+
+namespace {
+
+using json = nlohmann::json;
+
+constexpr const char* levelPressures[forecastLevelCount] = {
+    "1000", "950", "900", "800", "700", "600", "500", "400", "300", "250", "200", "150", "100"};
+constexpr const char* coverPressures[forecastCoverLevelCount] = {
+    "1000", "975", "950", "925", "900", "850", "800", "700",
+    "600",  "500", "400", "300", "250", "200", "150", "100"};
+
+// The stems of the five level quantities, in member order.
+constexpr const char* levelStems[] = {"temperature_", "dewpoint_", "geopotential_height_",
+                                      "windspeed_", "winddirection_"};
+
+struct MemberNames {
+    std::array<std::string, forecastMemberCount> byMember;
+    std::vector<int> byName; // the members in the order of their names, for lookup
+};
+
+MemberNames buildMemberNames() {
+    MemberNames names;
+    const char* ground[] = {"temperature_2m", "dewpoint_2m",       "pressure_msl", "visibility",
+                            "windspeed_10m",  "winddirection_10m", "windgusts_10m"};
+    int member = 0;
+    for (const char* name : ground) {
+        names.byMember[member++] = name;
+    }
+    for (const char* stem : levelStems) {
+        for (const char* pressure : levelPressures) {
+            names.byMember[member++] = std::string(stem) + pressure + "hPa";
+        }
+    }
+    for (const char* pressure : coverPressures) {
+        names.byMember[member++] = std::string("cloudcover_") + pressure + "hPa";
+    }
+    for (const char* band : {"cloudcover_low", "cloudcover_mid", "cloudcover_high"}) {
+        names.byMember[member++] = band;
+    }
+    for (int i = 0; i < forecastMemberCount; ++i) {
+        names.byName.push_back(i);
+    }
+    std::sort(names.byName.begin(), names.byName.end(), [&names](int left, int right) {
+        return names.byMember[left] < names.byMember[right];
+    });
+    return names;
+}
+
+const MemberNames& memberNames() {
+    static const MemberNames names = buildMemberNames();
+    return names;
+}
+
+int findMember(std::string_view name) {
+    const MemberNames& names = memberNames();
+    const auto at = std::lower_bound(
+        names.byName.begin(), names.byName.end(), name,
+        [&names](int member, std::string_view key) { return names.byMember[member] < key; });
+    return at != names.byName.end() && names.byMember[*at] == name ? *at : -1;
+}
+
+// A JSON number as a 32-bit float, when it is finite as one.
+std::optional<float> floatOf(double number) {
+    if (!std::isfinite(number) || std::fabs(number) > FLT_MAX) {
+        return std::nullopt;
+    }
+    return static_cast<float>(number);
+}
+
+// What the container being read is.
+enum class Scope : std::uint8_t {
+    Other,          // nothing in it is read
+    Reply,          // the reply object
+    CurrentWeather, // its "current_weather" object
+    Hourly,         // its "hourly" object
+    Series,         // an array of "hourly" that is read
+};
+
+enum class ReplyMember : std::uint8_t { Other, CurrentWeather, Hourly, Error };
+enum class CurrentMember : std::uint8_t { Other, Time, WeatherCode };
+
+// The deepest container whose scope matters: a series inside "hourly" inside the reply.
+constexpr std::size_t deepestScope = 3;
+
+// Reads the reply's events as the parser meets them. A member named twice counts with its last
+// value, as in a parsed document.
+struct ForecastReader {
+    ForecastReply& reply;
+    std::size_t depth = 0; // containers open
+    Scope scopes[deepestScope + 1] = {};
+    ReplyMember replyMember = ReplyMember::Other;
+    CurrentMember currentMember = CurrentMember::Other;
+    int seriesMember = -1;
+    int element = 0;
+    bool isObject = false;
+    bool errorFlag = false;
+
+    Scope scope() const { return depth <= deepestScope ? scopes[depth] : Scope::Other; }
+
+    // A value that is not a container, in the current scope.
+    void scalar(std::optional<float> number, const std::string* text, std::optional<bool> flag) {
+        switch (scope()) {
+        case Scope::Reply:
+            if (replyMember == ReplyMember::Error) {
+                errorFlag = flag.value_or(false);
+            }
+            break;
+        case Scope::CurrentWeather:
+            if (currentMember == CurrentMember::Time && text != nullptr) {
+                reply.currentTime = *text;
+            } else if (currentMember == CurrentMember::WeatherCode) {
+                if (number) {
+                    reply.currentWeatherCode = number;
+                } else if (flag) {
+                    reply.currentWeatherCode = *flag ? 1.0f : 0.0f;
+                }
+            }
+            break;
+        case Scope::Series:
+            if (element < forecastHourCount && number) {
+                HourlySeries& series = reply.hourly[seriesMember];
+                series.values[element] = *number;
+                series.present |= 1u << element;
+            }
+            ++element;
+            break;
+        case Scope::Hourly:
+        case Scope::Other:
+            break;
+        }
+    }
+
+    // The start of a container: the scope it opens.
+    void open(bool object) {
+        Scope inner = Scope::Other;
+        switch (scope()) {
+        case Scope::Reply:
+            if (object && replyMember == ReplyMember::CurrentWeather) {
+                inner = Scope::CurrentWeather;
+            } else if (object && replyMember == ReplyMember::Hourly) {
+                inner = Scope::Hourly;
+            } else if (replyMember == ReplyMember::Error) {
+                errorFlag = false;
+            }
+            break;
+        case Scope::Hourly:
+            if (!object && seriesMember >= 0) {
+                inner = Scope::Series;
+                element = 0;
+            }
+            break;
+        case Scope::Series:
+            ++element; // an element of the wrong kind
+            break;
+        case Scope::CurrentWeather:
+        case Scope::Other:
+            break;
+        }
+        if (depth == 0) {
+            isObject = object;
+            inner = object ? Scope::Reply : Scope::Other;
+        }
+        ++depth;
+        if (depth <= deepestScope) {
+            scopes[depth] = inner;
+        }
+    }
+
+    void memberName(const std::string& name) {
+        switch (scope()) {
+        case Scope::Reply:
+            replyMember = ReplyMember::Other;
+            if (name == "current_weather") {
+                replyMember = ReplyMember::CurrentWeather;
+                reply.currentTime.reset();
+                reply.currentWeatherCode.reset();
+            } else if (name == "hourly") {
+                replyMember = ReplyMember::Hourly;
+                for (HourlySeries& series : reply.hourly) {
+                    series.present = 0;
+                }
+            } else if (name == "error") {
+                replyMember = ReplyMember::Error;
+                errorFlag = false;
+            }
+            break;
+        case Scope::CurrentWeather:
+            currentMember = CurrentMember::Other;
+            if (name == "time") {
+                currentMember = CurrentMember::Time;
+                reply.currentTime.reset();
+            } else if (name == "weathercode") {
+                currentMember = CurrentMember::WeatherCode;
+                reply.currentWeatherCode.reset();
+            }
+            break;
+        case Scope::Hourly:
+            seriesMember = findMember(name);
+            if (seriesMember >= 0) {
+                reply.hourly[seriesMember].present = 0;
+            }
+            break;
+        case Scope::Series:
+        case Scope::Other:
+            break;
+        }
+    }
+
+    // The parser's events.
+    bool null() {
+        scalar(std::nullopt, nullptr, std::nullopt);
+        return true;
+    }
+    bool boolean(bool value) {
+        scalar(std::nullopt, nullptr, value);
+        return true;
+    }
+    bool number_integer(json::number_integer_t value) {
+        scalar(static_cast<float>(value), nullptr, std::nullopt);
+        return true;
+    }
+    bool number_unsigned(json::number_unsigned_t value) {
+        scalar(static_cast<float>(value), nullptr, std::nullopt);
+        return true;
+    }
+    bool number_float(json::number_float_t value, const json::string_t&) {
+        scalar(floatOf(value), nullptr, std::nullopt);
+        return true;
+    }
+    bool string(json::string_t& value) {
+        scalar(std::nullopt, &value, std::nullopt);
+        return true;
+    }
+    bool binary(json::binary_t&) {
+        scalar(std::nullopt, nullptr, std::nullopt);
+        return true;
+    }
+    bool start_object(std::size_t) {
+        open(true);
+        return true;
+    }
+    bool key(json::string_t& name) {
+        memberName(name);
+        return true;
+    }
+    bool end_object() {
+        --depth;
+        return true;
+    }
+    bool start_array(std::size_t) {
+        open(false);
+        return true;
+    }
+    bool end_array() {
+        --depth;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
+        return false;
+    }
+};
+
+// Reads element 0 of the reply's "elevation" array.
+struct ElevationReader {
+    std::size_t depth = 0;
+    bool inElevationMember = false; // the reply member being read is "elevation"
+    bool inElevationArray = false;  // depth 2 is that member's array
+    int element = 0;
+    std::optional<float> elevation;
+
+    void scalar(std::optional<float> number) {
+        if (depth == 2 && inElevationArray) {
+            if (element == 0) {
+                elevation = number;
+            }
+            ++element;
+        }
+    }
+    void open(bool object) {
+        if (depth == 2 && inElevationArray) {
+            scalar(std::nullopt);
+        }
+        if (depth == 1) {
+            inElevationArray = !object && inElevationMember;
+            element = 0;
+        }
+        ++depth;
+    }
+    bool null() {
+        scalar(std::nullopt);
+        return true;
+    }
+    bool boolean(bool) {
+        scalar(std::nullopt);
+        return true;
+    }
+    bool number_integer(json::number_integer_t value) {
+        scalar(static_cast<float>(value));
+        return true;
+    }
+    bool number_unsigned(json::number_unsigned_t value) {
+        scalar(static_cast<float>(value));
+        return true;
+    }
+    bool number_float(json::number_float_t value, const json::string_t&) {
+        scalar(floatOf(value));
+        return true;
+    }
+    bool string(json::string_t&) {
+        scalar(std::nullopt);
+        return true;
+    }
+    bool binary(json::binary_t&) {
+        scalar(std::nullopt);
+        return true;
+    }
+    bool start_object(std::size_t) {
+        open(true);
+        return true;
+    }
+    bool key(json::string_t& name) {
+        if (depth == 1) {
+            inElevationMember = name == "elevation";
+            if (inElevationMember) {
+                elevation.reset();
+            }
+        }
+        return true;
+    }
+    bool end_object() {
+        --depth;
+        return true;
+    }
+    bool start_array(std::size_t) {
+        open(false);
+        return true;
+    }
+    bool end_array() {
+        --depth;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
+        return false;
+    }
+};
+
+void forgetForecast(ForecastReply& reply) {
+    reply.currentTime.reset();
+    reply.currentWeatherCode.reset();
+    for (HourlySeries& series : reply.hourly) {
+        series.present = 0;
+    }
+}
+
+template <typename Reader> bool readJson(std::string_view text, Reader& reader) {
+    if (text.size() > replySizeLimit) {
+        return false;
+    }
+    return json::sax_parse(text.begin(), text.end(), &reader);
+}
+
+} // namespace
+
+const std::string& forecastMemberName(int member) {
+    return memberNames().byMember[static_cast<std::size_t>(member)];
+}
+
+void readForecastReply(std::string_view text, ForecastReply& reply) {
+    forgetForecast(reply);
+    ForecastReader reader{reply};
+    if (!readJson(text, reader)) {
+        // Nothing of what was read before the fault counts.
+        forgetForecast(reply);
+        reply.kind = ForecastReplyKind::Refused;
+        return;
+    }
+    if (!reader.isObject) {
+        reply.kind = ForecastReplyKind::NotAReply;
+    } else if (reader.errorFlag) {
+        reply.kind = ForecastReplyKind::ErrorReply;
+    } else {
+        reply.kind = ForecastReplyKind::Read;
+    }
+}
+
+std::optional<float> readElevationReply(std::string_view text) {
+    ElevationReader reader;
+    if (!readJson(text, reader)) {
+        return std::nullopt;
+    }
+    return reader.elevation;
+}
+
+void hourlyValue(const ForecastReply& reply, int member, int hourIndex, float& out) {
+    const HourlySeries& series = reply.hourly[member];
+    const auto holds = [&series](int hour) { return (series.present >> hour & 1u) != 0; };
+    if (holds(hourIndex)) {
+        out = series.values[hourIndex];
+        return;
+    }
+    for (int i = 1; i <= 22 && hourIndex + i <= 23; ++i) {
+        if (holds(hourIndex + i)) {
+            out = series.values[hourIndex + i];
+            return;
+        }
+    }
+    for (int j = 1; j <= 22 && hourIndex - j >= 0; ++j) {
+        if (holds(hourIndex - j)) {
+            out = series.values[hourIndex - j];
+            return;
+        }
+    }
+}
+
+int forecastHourIndex(std::string_view time) {
+    const std::size_t t = time.find('T');
+    if (t != std::string_view::npos && t + 2 < time.size()) {
+        const char tens = time[t + 1];
+        const char ones = time[t + 2];
+        if (tens >= '0' && tens <= '9' && ones >= '0' && ones <= '9') {
+            const int hour = (tens - '0') * 10 + (ones - '0');
+            if (hour <= 23) {
+                return hour;
+            }
+        }
+    }
+    return static_cast<int>(hourLabelIndex(time));
+}

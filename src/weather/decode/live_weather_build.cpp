@@ -1,0 +1,28 @@
+#include "weather/decode/live_weather_build.h"
+
+#include "core/core.h"
+#include "weather/decode/forecast_steps.h"
+#include "weather/decode/level_model.h"
+#include "weather/decode/live_clouds.h"
+
+void buildLiveWeather(const std::string& metarReply, const std::string& forecastReply,
+                      const std::string& elevationReply, const SettingsValues& settings,
+                      WeatherDraft& liveDraft, LiveDecodeState& state) {
+    CLM_TRACE("CLM0186S");
+    decodeLiveMetarStep(metarReply, settings, liveDraft, state.flags);
+
+    decodeElevationStep(elevationReply, state);
+    ForecastHourValues hour;
+    ForecastReply reply;
+    if (decodeForecastStep(forecastReply, state, hour, reply)) {
+        writeLevelEntries(hour, liveDraft);
+    }
+    if (!state.flags.metarPresent && state.forecastPresent) {
+        writeGroundFallback(hour, settings, state, liveDraft);
+    }
+    overrideVisibility(hour, liveDraft);
+
+    applyLevelModel(settings, liveDraft);
+    writeLiveClouds(hour, settings, state, liveDraft);
+    CLM_TRACE("CLM0186E");
+}

@@ -1,0 +1,316 @@
+// The row widgets laid out from a table of rows in a window of the simulated simulator, and
+// worked with its mouse and keys: percentages and default buttons, clamping, the manual-pending
+// bytes, auto and manual rows, section switches, mode lists and texts.
+
+#include "host_windows.h"
+#include "simhost.h"
+#include "support/drawn_control_input.h"
+#include "support/temp_sim_root.h"
+
+#include "settings/settings.h"
+#include "ui/host/window_host.h"
+#include "ui/settings_window/rows.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* rowsWindowTitle = "Row widgets";
+
+// A window that lays out one table of rows on its own settings and pending bytes.
+class RowsWindow : public ImgWindow {
+public:
+    RowsWindow() : ImgWindow(432, 810, 1488, 270, 2, 1) {
+        ImGui::SetCurrentContext(context());
+        ImGui::GetIO().IniFilename = nullptr;
+        setTitle(rowsWindowTitle);
+        setVisible(true);
+    }
+    std::vector<Row> rows;
+    SettingsValues settings;
+    ManualPendingFlags pending;
+
+protected:
+    void drawContents() override {
+        beginDrawnControlsFrame();
+        const WindowLayout layout = currentWindowLayout();
+        const RowContext context{
+            settings, &pending, layout,
+            HoverLine{ImGui::GetWindowDrawList(), layout.at(layout::tooltipLine)}};
+        drawRows(rows.data(), rows.size(), context);
+    }
+};
+
+class RowWidgets : public ::testing::Test {
+public:
+    // A value typed after a ctrl-click, confirmed with Enter. The window host passes the control
+    // key on only while the GUI wants the keyboard, so the test sets it.
+    void typeInto(const std::string& label, const std::string& text) {
+        ImGui::SetCurrentContext(window_->context());
+        ImGui::GetIO().KeyCtrl = true;
+        ASSERT_TRUE(click(label));
+        for (const char c : text) {
+            simhost::keyDown(c, 0);
+            simhost::runFrame();
+            simhost::keyUp(c, 0);
+            simhost::runFrame();
+        }
+        simhost::keyDown('\r', 0x0D);
+        simhost::runFrame();
+        simhost::keyUp('\r', 0x0D);
+        simhost::runFrames(2);
+    }
+
+    void SetUp() override {
+        root_ = std::make_unique<TempSimRoot>();
+        simhost::WorldOptions options;
+        options.root = root_->root().string();
+        simhost::reset(options);
+        settingsValues = SettingsValues{};
+        createFontAtlas();
+        window_ = std::make_unique<RowsWindow>();
+        window_->pending = ManualPendingFlags{};
+        window_->pending.waterFoam = 0;
+    }
+    void TearDown() override {
+        window_.reset();
+        releaseFontAtlas();
+        for (const auto& error : simhost::errors()) {
+            ADD_FAILURE() << error;
+        }
+        simhost::reset();
+        root_.reset();
+    }
+
+protected:
+    RowsWindow& window() { return *window_; }
+    void show(std::vector<Row> rows) {
+        window_->rows = std::move(rows);
+        simhost::runFrames(2);
+    }
+    static bool click(const std::string& label) { return drawn::click(label, rowsWindowTitle); }
+    static bool drag(const std::string& label, int dx) {
+        return drawn::drag(label, dx, rowsWindowTitle);
+    }
+    // The percentage shown after a slider: the text item that follows its default button.
+    static std::string percentAfter(const std::string& slider) {
+        const auto& controls = drawnControls();
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            if (controls[i].label == slider) {
+                for (std::size_t j = i + 1; j < controls.size(); ++j) {
+                    if (controls[j].kind == DrawnKind::Text) {
+                        return controls[j].label;
+                    }
+                }
+            }
+        }
+        return "";
+    }
+    // The face of a control in the last frame's pixels.
+    static std::uint32_t faceOf(const std::string& label) {
+        simhost::drawPixelsThisFrame();
+        simhost::runFrame();
+        const simhost::Image image = simhost::captureWindow(simhost::windowTitled(rowsWindowTitle));
+        const DrawnControl* control = drawn::find(label);
+        if (!control) {
+            ADD_FAILURE() << label;
+            return 0;
+        }
+        return image.at(static_cast<int>((control->left + control->right) / 2),
+                        static_cast<int>((control->top + control->bottom) / 2));
+    }
+
+private:
+    std::unique_ptr<TempSimRoot> root_;
+    std::unique_ptr<RowsWindow> window_;
+};
+
+const Row sunAuto =
+    percentSlider("Sun_Lighting_Strength_A", &SettingsValues::slider_sun_lighting_strength,
+                  {0.25f, 4.0f, 2.0f, 1.9f, 2.1f}, "Sun hover");
+// Runs backwards: 1 at the left end, 0.1 at the right.
+const Row inCockpit = percentSlider("In_Cockpit_Ambient", &SettingsValues::slider_incockpit_ambient,
+                                    {1.0f, 0.1f, 0.75f, 0.65f, 0.85f}, "Cockpit hover");
+const Row ozoneManual = percentSlider("Ozone_Red_M", &SettingsValues::slider_ozone_r,
+                                      {0.0f, 100.0f, 0.0f, -0.1f, 0.1f}, "Ozone hover")
+                            .raising(&ManualPendingFlags::scattering);
+
+int red(std::uint32_t rgb) {
+    return static_cast<int>((rgb >> 16) & 0xFF);
+}
+
+} // namespace
+
+TEST_F(RowWidgets, SliderRowsShowTheirShareOfTheRangeAndWhetherTheValueIsRecommended) {
+    struct Case {
+        const Row* row;
+        float value;
+        const char* percent;
+        bool green;
+    };
+    const Case cases[] = {
+        {&sunAuto, 2.1f, "49", true},     // a band end is inside
+        {&sunAuto, 1.89f, "43", false},   // just outside
+        {&sunAuto, 0.25f, "1", false},    // the minimum shows 1, not 0
+        {&sunAuto, 5.0f, "126", false},   // a stored value above the maximum shows above 100
+        {&inCockpit, 0.75f, "27", true},  // (1 - 0.75) / 0.9
+        {&ozoneManual, 1.0f, "1", false}, // the manual ozone rows are green only near 0
+        {&ozoneManual, 0.0f, "1", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.row->label) + " at " + std::to_string(c.value));
+        window().settings.*c.row->real = c.value;
+        show({*c.row});
+        const std::string slider = std::string("##") + c.row->label;
+        EXPECT_EQ(percentAfter(slider), c.percent);
+        // Shown clamped, stored as it is until edited.
+        EXPECT_EQ(window().settings.*c.row->real, c.value);
+        const std::uint32_t face = faceOf(std::string("##Default_") + c.row->label);
+        EXPECT_EQ(red(face) > 0x60, !c.green) << std::hex << face;
+    }
+}
+
+TEST_F(RowWidgets, SlidersGiveBackOnlyValuesOfTheirRange) {
+    struct Case {
+        const Row* row;
+        const char* how;
+        std::function<void(RowWidgets&, const std::string&)> edit;
+        float expected;
+    };
+    const auto dragRight = [](RowWidgets&, const std::string& s) { drag(s, 300); };
+    const auto dragLeft = [](RowWidgets&, const std::string& s) { drag(s, -150); };
+    const auto typeHigh = [](RowWidgets& t, const std::string& s) { t.typeInto(s, "99"); };
+    const auto typeLow = [](RowWidgets& t, const std::string& s) { t.typeInto(s, "-5"); };
+    const Case cases[] = {
+        {&sunAuto, "dragged past the right end", dragRight, 4.0f},
+        {&sunAuto, "dragged past the left end", dragLeft, 0.25f},
+        {&sunAuto, "typed above", typeHigh, 4.0f},
+        {&sunAuto, "typed below", typeLow, 0.25f},
+        {&inCockpit, "dragged past the right end", dragRight, 0.1f},
+        {&inCockpit, "dragged past the left end", dragLeft, 1.0f},
+        {&inCockpit, "typed above", typeHigh, 1.0f},
+        {&inCockpit, "typed below", typeLow, 0.1f},
+        {&ozoneManual, "typed above", typeHigh, 99.0f},
+        {&ozoneManual, "typed below", typeLow, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.row->label) + " " + c.how);
+        window().settings.*c.row->real = c.row->range.defaultValue;
+        show({*c.row});
+        c.edit(*this, std::string("##") + c.row->label);
+        EXPECT_FLOAT_EQ(window().settings.*c.row->real, c.expected);
+    }
+}
+
+TEST_F(RowWidgets, ManualRowsRaiseTheirPendingByteAndAutoRowsNone) {
+    window().settings.slider_ozone_r = 50.0f;
+    show({sunAuto, ozoneManual});
+    // Held for a while: raised, and still raised once released (only the applier lowers it).
+    drag("##Ozone_Red_M", 20);
+    EXPECT_EQ(window().pending.scattering, 1);
+    EXPECT_GT(window().settings.slider_ozone_r, 50.0f);
+
+    window().pending.scattering = 0;
+    ASSERT_TRUE(click("##Default_Ozone_Red_M"));
+    EXPECT_EQ(window().settings.slider_ozone_r, 0.0f);
+    EXPECT_EQ(window().pending.scattering, 1);
+
+    window().pending = ManualPendingFlags{};
+    window().pending.waterFoam = window().pending.waterDeep = 0;
+    window().pending.waterGloss = window().pending.waterWaves = 0;
+    drag("##Sun_Lighting_Strength_A", 20);
+    ASSERT_TRUE(click("##Default_Sun_Lighting_Strength_A"));
+    EXPECT_EQ(window().settings.slider_sun_lighting_strength, 2.0f);
+    const ManualPendingFlags none{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(&window().pending, &none, sizeof none), 0);
+}
+
+TEST_F(RowWidgets, AnAutoControlCheckBoxSwapsTheAutoAndManualRows) {
+    const std::vector<Row> rows = {
+        headerCheckBox("Ozone Colors", &SettingsValues::onOzoneColors, "Ozone colours hover"),
+        modeList("     Oc %d", &SettingsValues::selectedOzoneColor, 1, 8, "Mode hover")
+            .shownWhile(&SettingsValues::onOzoneColors)
+            .raising(&ManualPendingFlags::ozoneColors),
+        subCheckBox("Auto Control Scattering", &SettingsValues::onControlScattering, "Auto hover"),
+        sunAuto.shownWhile(&SettingsValues::onControlScattering),
+        percentSlider("Sun_Lighting_Strength_M", &SettingsValues::slider_sun_lighting_strength,
+                      {0.5f, 2.0f, 1.0f, 0.9f, 1.1f}, "Sun hover")
+            .shownUnless(&SettingsValues::onControlScattering)
+            .raising(&ManualPendingFlags::scattering),
+    };
+    window().settings.slider_sun_lighting_strength = 3.0f;
+    show(rows);
+    EXPECT_TRUE(drawn::shown("##Sun_Lighting_Strength_A"));
+    EXPECT_FALSE(drawn::shown("##Sun_Lighting_Strength_M"));
+    EXPECT_EQ(drawn::labelled("     Oc 1").size(), 1u);
+    EXPECT_TRUE(drawn::shown("     Oc 7"));
+    EXPECT_FALSE(drawn::shown("     Oc 8"));
+
+    ASSERT_TRUE(click("##Auto Control Scattering"));
+    EXPECT_EQ(window().settings.onControlScattering, 0);
+    simhost::runFrame();
+    EXPECT_FALSE(drawn::shown("##Sun_Lighting_Strength_A"));
+    ASSERT_TRUE(drawn::shown("##Sun_Lighting_Strength_M"));
+    // The same setting, kept; the manual row shows it clamped to its own range.
+    EXPECT_EQ(window().settings.slider_sun_lighting_strength, 3.0f);
+    EXPECT_EQ(percentAfter("##Sun_Lighting_Strength_M"), "166");
+
+    ASSERT_TRUE(click("     Oc 3"));
+    EXPECT_EQ(window().settings.selectedOzoneColor, 3);
+    EXPECT_EQ(window().pending.ozoneColors, 1);
+    ASSERT_TRUE(click("##Ozone Colors"));
+    simhost::runFrame();
+    EXPECT_FALSE(drawn::shown("     Oc 3"));
+    EXPECT_EQ(window().settings.selectedOzoneColor, 3);
+}
+
+TEST_F(RowWidgets, ASectionSwitchedOffHidesEverythingBelowIt) {
+    const std::vector<Row> rows = {
+        sectionHead("Atmosphere", &SettingsValues::AtmosphereSwitch, "##Atmosphere",
+                    "Switch hover"),
+        columnSet("Atmosphere"),
+        columnHeader("Sky Scattering"),
+        column(1),
+        sunAuto,
+        endColumns(),
+    };
+    struct Case {
+        std::int32_t stored;
+        int dragBy;
+        std::int32_t expected;
+    };
+    for (const Case c : {Case{1, 0, 1}, Case{0, 0, 0}, Case{2, 0, 2}, Case{0, 60, 1},
+                         Case{1, -60, 0}, Case{2, -60, 0}}) {
+        SCOPED_TRACE(std::to_string(c.stored) + " dragged by " + std::to_string(c.dragBy));
+        window().settings.AtmosphereSwitch = c.stored;
+        show(rows);
+        if (c.dragBy != 0) {
+            drag("##Atmosphere", c.dragBy);
+            simhost::runFrame();
+        }
+        EXPECT_EQ(window().settings.AtmosphereSwitch, c.expected);
+        const DrawnControl* head = drawn::find("##Atmosphere");
+        ASSERT_NE(head, nullptr);
+        EXPECT_EQ(head->value, std::to_string(c.expected));
+        EXPECT_EQ(drawn::shown("Sky Scattering"), c.expected == 1);
+        EXPECT_EQ(drawn::shown("##Sun_Lighting_Strength_A"), c.expected == 1);
+    }
+}
+
+TEST_F(RowWidgets, TextsAreDrawnAsTheyStand) {
+    // A text from outside, such as a METAR or a station name, may hold conversions.
+    for (const char* text : {"100 %", "%s%s%s%s%n", "50 %d %% left"}) {
+        SCOPED_TRACE(text);
+        show({textRow(text)});
+        const DrawnControl* item = drawn::find(text);
+        ASSERT_NE(item, nullptr);
+        ImGui::SetCurrentContext(window().context());
+        EXPECT_FLOAT_EQ(item->right - item->left, ImGui::CalcTextSize(text).x);
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+// One whole live weather decode into a draft of the live table as it stands at load.
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "fresh_draft.h"
+#include "settings/settings.h"
+#include "support/test_paths.h"
+#include "weather/decode/decode.h"
+#include "weather/store/weather_store.h"
+
+inline std::string readReplyFixture(const std::string& relative) {
+    std::ifstream file(testpaths::fixture(relative), std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+struct LiveRun {
+    WeatherDraft draft;
+    LiveDecodeState state;
+
+    const WeatherValue& operator[](const std::string& key) { return draftValue(draft, key); }
+    bool written(const std::string& key) {
+        const WeatherHandle handle = findWeatherHandle(liveWeatherTable, key);
+        return draft.changed.at(handle.index) != 0;
+    }
+};
+
+// The area of the synthetic forecast: the point 47.5 N 8.5 E, its station LSZH close by.
+inline LiveDecodeState syntheticArea() {
+    LiveDecodeState state;
+    state.predictedLatitude = 47.5;
+    state.predictedLongitude = 8.5;
+    state.stationLatitude = 47.4647;
+    state.stationLongitude = 8.5492;
+    state.stationIcao = "LSZH";
+    state.transitionTime = 600.0f;
+    return state;
+}
+
+inline void decodeLive(LiveRun& run, const std::string& metar, const std::string& forecast,
+                       const std::string& elevation, const SettingsValues& settings = {}) {
+    if (run.draft.table == nullptr) {
+        takeFreshDraft(liveWeatherTable, run.draft);
+    }
+    buildLiveWeather(metar, forecast, elevation, settings, run.draft, run.state);
+}
