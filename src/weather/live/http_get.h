@@ -2,11 +2,13 @@
 // The plug-in's one HTTP call: a GET with libcurl into a bounded in-memory reply. Worker threads
 // only; libcurl's global set-up is made once for the plug-in (startLiveWeatherNetwork).
 
+#include "weather/decode/decode.h"
+
 #include <cstddef>
 #include <string>
 
 // A reply larger than this is abandoned like a failed request.
-inline constexpr std::size_t maxReplyBytes = 16u * 1024u * 1024u;
+inline constexpr std::size_t maxReplyBytes = replySizeLimit;
 
 // Where curlWriteToStream puts the body.
 struct ReplySink {

@@ -88,16 +88,19 @@ void takeOverDownload() {
     if (!s.fetchLaunched || s.fetchDone || !takeLiveWeatherDownload(result)) {
         return;
     }
-    s.metarPresent = result.flags.metarPresent;
-    s.thunderstormReported = result.flags.thunderstormReported;
-    std::memcpy(s.cumulonimbusFlags, result.flags.cumulonimbusFlags, sizeof s.cumulonimbusFlags);
-    std::memcpy(s.toweringCumulusFlags, result.flags.toweringCumulusFlags,
+    const LiveDecodeState& decoded = result.decode;
+    s.metarPresent = decoded.flags.metarPresent;
+    s.thunderstormReported = decoded.flags.thunderstormReported;
+    std::memcpy(s.cumulonimbusFlags, decoded.flags.cumulonimbusFlags, sizeof s.cumulonimbusFlags);
+    std::memcpy(s.toweringCumulusFlags, decoded.flags.toweringCumulusFlags,
                 sizeof s.toweringCumulusFlags);
-    s.forecastPresent = result.forecastPresent;
+    s.forecastPresent = decoded.forecastPresent;
+    s.forecastPointElevation = decoded.forecastPointElevation;
     LiveWeatherExchange& x = liveWeatherExchange;
     x.metarReply = std::move(result.metarReply);
     x.forecastReply = std::move(result.forecastReply);
     x.elevationReply = std::move(result.elevationReply);
+    x.currentWeatherTime = decoded.currentWeatherTime;
     s.weatherSettled = 0;
     s.fetchDone = 1;
 }
@@ -109,12 +112,21 @@ LiveDownloadOrder downloadOrder() {
     order.forecastUrl = liveWeatherExchange.forecastUrl;
     order.elevationUrl = liveWeatherExchange.elevationUrl;
     order.settings = settingsValues;
-    order.flags.metarPresent = s.metarPresent;
-    order.flags.thunderstormReported = s.thunderstormReported;
-    std::memcpy(order.flags.cumulonimbusFlags, s.cumulonimbusFlags, sizeof s.cumulonimbusFlags);
-    std::memcpy(order.flags.toweringCumulusFlags, s.toweringCumulusFlags,
+    LiveDecodeState& decode = order.decode;
+    decode.predictedLatitude = s.predictedLatitude;
+    decode.predictedLongitude = s.predictedLongitude;
+    decode.stationLatitude = s.stationLatitude;
+    decode.stationLongitude = s.stationLongitude;
+    decode.stationIcao = s.stationIcao;
+    decode.transitionTime = s.transitionTime;
+    decode.flags.metarPresent = s.metarPresent;
+    decode.flags.thunderstormReported = s.thunderstormReported;
+    std::memcpy(decode.flags.cumulonimbusFlags, s.cumulonimbusFlags, sizeof s.cumulonimbusFlags);
+    std::memcpy(decode.flags.toweringCumulusFlags, s.toweringCumulusFlags,
                 sizeof s.toweringCumulusFlags);
-    order.forecastPresent = s.forecastPresent;
+    decode.forecastPresent = s.forecastPresent;
+    decode.forecastPointElevation = s.forecastPointElevation;
+    decode.currentWeatherTime = liveWeatherExchange.currentWeatherTime;
     return order;
 }
 

@@ -56,7 +56,8 @@ bool waitForReplies(const LiveDownloadTask& task) {
 void decodeReplies(LiveDownloadTask& task) {
     LiveDownloadResult& result = task.result;
     takeWeatherDraft(liveWeatherTable, task.draft);
-    decodeLiveMetarStep(result.metarReply, task.order.settings, task.draft, result.flags);
+    buildLiveWeather(result.metarReply, result.forecastReply, result.elevationReply,
+                     task.order.settings, task.draft, result.decode);
     publishWeatherDraftIfCurrent(task.draft, liveDownloadGeneration, task.ticket.issued);
 }
 
@@ -64,8 +65,7 @@ void downloadLiveWeather(LiveDownloadTask& task) {
     CLM_TRACE("CLM0187S");
     const LiveDownloadOrder& order = task.order;
     LiveDownloadResult& result = task.result;
-    result.flags = order.flags;
-    result.forecastPresent = order.forecastPresent;
+    result.decode = order.decode;
     if (order.settings.onControlUseNOAAWhenAvailable) {
         fetchReply(order.metarUrl, result.metarReply, task.ticket);
     }
@@ -94,8 +94,7 @@ bool launchLiveWeatherDownload(const LiveDownloadOrder& order) {
             downloadLiveWeather(*task);
         } catch (...) {
             // Ends like a download that decoded nothing; the task policy logs the failure.
-            task->result.flags = task->order.flags;
-            task->result.forecastPresent = task->order.forecastPresent;
+            task->result.decode = task->order.decode;
             task->ended.store(true, std::memory_order_release);
             throw;
         }

@@ -15,16 +15,14 @@
 struct LiveDownloadOrder {
     std::string metarUrl, forecastUrl, elevationUrl;
     SettingsValues settings;
-    // The controller's decoded flags as they stand, for the decode to go on from.
-    LiveDecodeFlags flags;
-    std::uint8_t forecastPresent = 0;
+    // The area and the controller's decoded state as they stand, for the decode to go on from.
+    LiveDecodeState decode;
 };
 
 // What an ended download hands over.
 struct LiveDownloadResult {
     std::string metarReply, forecastReply, elevationReply;
-    LiveDecodeFlags flags;
-    std::uint8_t forecastPresent = 0;
+    LiveDecodeState decode; // as the decode left it (as ordered when nothing was decoded)
 };
 
 // Main thread. Starts the download unless the previous one has not ended yet (false: try again on
