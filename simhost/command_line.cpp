@@ -220,6 +220,8 @@ int runCommandLine(int argc, char** argv, const std::string& defaultAirports) {
             runSeconds(args.seconds);
         }
         unloadPlugins();
+        // Stalled answers end now, so the flight ends promptly and their lines reach the report.
+        stopWeatherService();
         for (const auto& name : finishTrace()) {
             std::cerr << "simhost: warning: traced dataref " << name << " never existed\n";
         }

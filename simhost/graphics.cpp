@@ -3,7 +3,9 @@
 // outside their draw callbacks too). Each frame clears the screen and calls the draw callback of
 // every visible window, back to front, with the viewport and matrices set and published in the
 // view datarefs, so that a plug-in that reads them sees the state it draws in. Windows that are
-// popped out or in VR are drawn into a scratch surface of their own size.
+// popped out or in VR are drawn into a framebuffer object of their own size, so that the
+// screen's image of the frame stays whole without them; in frames that make pixels, each such
+// window's image is kept for screenshots.
 
 #include "hooks.h"
 #include "host_state.h"
@@ -11,10 +13,13 @@
 
 #include "XPLMGraphics.h"
 
+#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <GL/osmesa.h>
 #include <algorithm>
 #include <array>
+#include <map>
 
 namespace simhost {
 
@@ -26,15 +31,26 @@ struct Surface {
     int height = 0;
 };
 
+// Where a window drawn outside the screen lands. Binding the context to another buffer would
+// throw away what the screen holds so far (Mesa keeps one render target per pixel format).
+struct AwayTarget {
+    GLuint framebuffer = 0;
+    GLuint colour = 0;
+    GLuint depthStencil = 0;
+    int width = 0;
+    int height = 0;
+};
+
 struct GlState {
     OSMesaContext context = nullptr;
     bool failed = false;
     bool pixelsEveryFrame = false;
     bool pixelsThisFrame = false;
     bool pixelsDrawn = false; // the screen holds the last frame's pixels
+    bool bound = false;       // the context draws into the screen's buffer
     Surface screen;
-    Surface scratch;
-    Surface* current = nullptr;
+    AwayTarget away;
+    std::map<int, Image> awayImages; // by window serial: the last frame's, when it made pixels
 };
 
 GlState& gl() {
@@ -45,15 +61,18 @@ GlState& gl() {
 // The simulator's sky behind the windows, so that a translucent window shows in a screenshot.
 constexpr float skyRed = 0.42f, skyGreen = 0.55f, skyBlue = 0.68f;
 
-bool bind(Surface& surface, int width, int height) {
+bool bindScreen() {
     GlState& g = gl();
+    Surface& surface = g.screen;
+    const int width = windowSystem().screenWidth;
+    const int height = windowSystem().screenHeight;
     if (surface.width != width || surface.height != height) {
         surface.pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
         surface.width = width;
         surface.height = height;
-        g.current = nullptr;
+        g.bound = false;
     }
-    if (g.current == &surface) {
+    if (g.bound) {
         return true;
     }
     if (!OSMesaMakeCurrent(g.context, surface.pixels.data(), GL_UNSIGNED_BYTE, width, height)) {
@@ -62,12 +81,67 @@ bool bind(Surface& surface, int width, int height) {
         return false;
     }
     OSMesaPixelStore(OSMESA_Y_UP, 0); // rows top-down, as an image file wants them
-    g.current = &surface;
+    g.bound = true;
     return true;
 }
 
-bool bindScreen() {
-    return bind(gl().screen, windowSystem().screenWidth, windowSystem().screenHeight);
+// Makes the away target current at that size; false (with an error) when it cannot be.
+bool bindAway(int width, int height) {
+    AwayTarget& a = gl().away;
+    if (a.framebuffer == 0) {
+        glGenFramebuffers(1, &a.framebuffer);
+        glGenRenderbuffers(1, &a.colour);
+        glGenRenderbuffers(1, &a.depthStencil);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, a.framebuffer);
+    if (a.width != width || a.height != height) {
+        glBindRenderbuffer(GL_RENDERBUFFER, a.colour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, a.depthStencil);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, a.colour);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  a.depthStencil);
+        a.width = width;
+        a.height = height;
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        a.width = a.height = 0;
+        recordError("a " + std::to_string(width) + " x " + std::to_string(height) +
+                    " framebuffer for a window outside the screen could not be made");
+        return false;
+    }
+    return true;
+}
+
+// The away target's pixels, top row first, whatever pixel-store state the plug-in left.
+Image readAway() {
+    const AwayTarget& a = gl().away;
+    Image image;
+    image.width = a.width;
+    image.height = a.height;
+    const std::size_t row = static_cast<std::size_t>(a.width) * 3;
+    std::vector<std::uint8_t> bottomUp(row * a.height);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    GLint packBuffer = 0;
+    glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &packBuffer);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glReadPixels(0, 0, a.width, a.height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, static_cast<GLuint>(packBuffer));
+    glPopClientAttrib();
+    image.rgb.resize(bottomUp.size());
+    for (int y = 0; y < a.height; ++y) {
+        std::copy_n(bottomUp.begin() + static_cast<std::ptrdiff_t>(row) * (a.height - 1 - y), row,
+                    image.rgb.begin() + static_cast<std::ptrdiff_t>(row) * y);
+    }
+    return image;
 }
 
 // Column-major orthographic projection onto the viewport, with z from -1 to 1.
@@ -132,30 +206,37 @@ void drawInSimulator(Window& window) {
     callDraw(window);
 }
 
-// A popped-out or VR window: its own surface, its global geometry mapped onto it. Without pixels
-// to make, the screen's surface serves (switching surfaces is costly).
+// A popped-out or VR window: its global geometry mapped onto a target of its own size. Without
+// pixels to make, the screen's buffer serves, with rasterization off.
 void drawElsewhere(Window& window, bool pixels) {
     const float scale = interfaceScale();
     const int width =
         std::max(1, static_cast<int>(static_cast<float>(window.right - window.left) * scale));
     const int height =
         std::max(1, static_cast<int>(static_cast<float>(window.top - window.bottom) * scale));
-    if (width > 8192 || height > 8192 ||
-        !bind(pixels ? gl().scratch : gl().screen, pixels ? width : gl().screen.width,
-              pixels ? height : gl().screen.height)) {
-        callDraw(window);
-        return;
-    }
-    if (pixels) {
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
     const auto projection =
         ortho(static_cast<float>(window.left), static_cast<float>(window.right),
               static_cast<float>(window.bottom), static_cast<float>(window.top));
+    if (!pixels || width > 8192 || height > 8192 || !bindAway(width, height)) {
+        // Drawn for its callback alone: none of it may land on the screen's image.
+        if (pixels) {
+            glEnable(GL_RASTERIZER_DISCARD);
+        }
+        prepareView(projection, width, height);
+        callDraw(window);
+        if (pixels) {
+            glDisable(GL_RASTERIZER_DISCARD);
+        }
+        return;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     prepareView(projection, width, height);
     callDraw(window);
+    glBindFramebuffer(GL_FRAMEBUFFER, gl().away.framebuffer); // the callback may have moved it
+    gl().awayImages[window.serial] = readAway();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void sendCursor() {
@@ -177,6 +258,7 @@ void drawFrame() {
     const bool pixels = g.pixelsEveryFrame || g.pixelsThisFrame;
     g.pixelsThisFrame = false;
     g.pixelsDrawn = false;
+    g.awayImages.clear();
     const std::vector<Window*> order = drawOrder();
     // A frame with nothing to draw costs nothing, unless its pixels are wanted.
     if (order.empty() && !pixels) {
@@ -210,7 +292,6 @@ void drawFrame() {
         }
     }
     if (haveGl) {
-        bindScreen();
         glFlush();
         g.pixelsDrawn = pixels;
     }
@@ -231,7 +312,7 @@ bool ensureGlContext() {
             return false;
         }
     }
-    return g.current ? true : bindScreen();
+    return bindScreen();
 }
 
 void finishDrawing() {
@@ -251,16 +332,21 @@ void drawWindowNow(XPLMWindowID id) {
     }
     glEnable(GL_RASTERIZER_DISCARD);
     gl().pixelsDrawn = false;
+    gl().awayImages.clear();
     if (inSimulatorScreen(*window)) {
         drawInSimulator(*window);
     } else {
         drawElsewhere(*window, false);
     }
-    bindScreen();
 }
 
 bool screenPixelsDrawn() {
     return gl().pixelsDrawn;
+}
+
+const Image* imageDrawnElsewhere(int serial) {
+    const auto found = gl().awayImages.find(serial);
+    return found == gl().awayImages.end() ? nullptr : &found->second;
 }
 
 void drawPixelsThisFrame() {
@@ -277,6 +363,7 @@ void installGraphics() {
         gl().pixelsEveryFrame = false;
         gl().pixelsThisFrame = false;
         gl().pixelsDrawn = false;
+        gl().awayImages.clear();
     });
 }
 

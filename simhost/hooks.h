@@ -33,6 +33,8 @@ void installHostModules();
 void installCoreScenarioActions();
 void installCoreReportSections();
 void installTraceOutput();
+void installFrameTime();
+void installWeatherService();
 // Keeps every XPLM function in the final program, so that a loaded plug-in finds them.
 const void* const* xplmExportTable();
 

@@ -277,8 +277,23 @@ private:
     XPLMPluginID saved_;
 };
 
+// Adds the wall time of the outermost plug-in call made during a frame to that frame's time
+// (frame_time.cpp).
+class PluginCodeTimer {
+public:
+    PluginCodeTimer();
+    ~PluginCodeTimer();
+    PluginCodeTimer(const PluginCodeTimer&) = delete;
+    PluginCodeTimer& operator=(const PluginCodeTimer&) = delete;
+
+private:
+    bool entered_;
+    bool outermost_;
+};
+
 // Calls fn() as plug-in `id`; an exception that escapes plug-in code is recorded as an error.
 template <typename Fn> void callPlugin(XPLMPluginID id, const char* what, Fn&& fn) {
+    PluginCodeTimer timer;
     AsPlugin as(id);
     try {
         fn();
@@ -288,6 +303,11 @@ template <typename Fn> void callPlugin(XPLMPluginID id, const char* what, Fn&& f
         recordError(std::string("exception escaped from ") + what);
     }
 }
+
+// The frame's measured time: started when a frame begins, recorded when it ends.
+void beginFrameTime();
+void endFrameTime();
+double currentFrameTimeUs(); // so far in the running frame
 
 // The thread check: true on the main thread; otherwise counts the call and returns false.
 bool onMainThread(const char* function);

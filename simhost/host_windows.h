@@ -65,17 +65,18 @@ void click(int x, int y, int button = 0);
 
 // ---- Drawing and screenshots ----
 // Each frame calls the draw callback of every visible window, with an offscreen Mesa OpenGL
-// context current: inside the simulator's screen back to front, popped-out and VR windows on a
-// scratch surface. Pixels are made only in frames that want them (a "screenshot" action, the
-// next frame after drawPixelsThisFrame, or every frame after setPixelsEveryFrame(true)); in other
-// frames the OpenGL calls run with rasterization switched off, which is far cheaper.
+// context current: inside the simulator's screen back to front, popped-out and VR windows each on
+// a surface of its own, which leaves them out of the screen's image. Pixels are made only in frames
+// that want them (a "screenshot" action, the next frame after drawPixelsThisFrame, or every frame
+// after setPixelsEveryFrame(true)); in other frames the OpenGL calls run with rasterization
+// switched off, which is far cheaper.
 void drawPixelsThisFrame(); // the next frame to draw makes pixels
 // Calls one window's draw callback at once, in the state a frame gives it, without pixels and
 // without the flush that ends a frame: the cost a plug-in's window adds to a frame (benchmarks).
 void drawWindowNow(XPLMWindowID id);
 void setPixelsEveryFrame(bool on);
 // The pixels of the last frame, top row first, RGB (empty when that frame made none); the whole
-// screen or the part one window covers.
+// screen or one window.
 struct Image {
     int width = 0;
     int height = 0;
@@ -84,7 +85,8 @@ struct Image {
     std::uint32_t at(int x, int y) const;
 };
 Image captureScreen();
-// The part of the screen a window covers (its global geometry in pixels).
+// One window: the part of the screen it covers (its global geometry in pixels), or, popped out
+// or in VR, its own surface.
 Image captureWindow(const WindowInfo& window);
 // Writes a PNG; false (with a host log line) when it cannot.
 bool writePng(const Image& image, const std::string& path);

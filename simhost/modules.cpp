@@ -11,6 +11,8 @@ void installHostModules() {
     installCoreScenarioActions();
     installCoreReportSections();
     installTraceOutput();
+    installFrameTime();
+    installWeatherService();
     installWindows();
     installGraphics();
     installInput();

@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+
+namespace fs = std::filesystem;
 
 namespace simhost {
 
@@ -25,6 +28,22 @@ struct ScenarioState {
     std::size_t run = 0;
 };
 ScenarioState state;
+ScenarioParsing parsing;
+
+// Sets what parsers see while one scenario is read, and clears it afterwards.
+class ParsingScope {
+public:
+    explicit ParsingScope(const std::string& directory) {
+        std::error_code ec;
+        parsing.directory = directory.empty() ? fs::current_path(ec).string() : directory;
+        parsing.beforeFlight = false;
+    }
+    ~ParsingScope() { parsing = ScenarioParsing(); }
+    ParsingScope(const ParsingScope&) = delete;
+    ParsingScope& operator=(const ParsingScope&) = delete;
+};
+
+void startScenarioIn(const nlohmann::json& scenario, const std::string& directory);
 
 std::string timeText(double at) {
     std::ostringstream out;
@@ -304,18 +323,31 @@ void installCoreScenarioActions() {
     addResetHook([] { state = ScenarioState(); });
 }
 
+const ScenarioParsing& scenarioParsing() {
+    return parsing;
+}
+
 void startScenario(const nlohmann::json& scenario) {
+    startScenarioIn(scenario, std::string());
+}
+
+namespace {
+
+void startScenarioIn(const nlohmann::json& scenario, const std::string& directory) {
     if (!scenario.is_object()) {
         throw ScenarioError("a scenario must be a JSON object");
     }
+    ParsingScope scope(directory);
     std::vector<std::pair<std::string, ScenarioAction>> setup;
     std::vector<Event> events;
+    parsing.beforeFlight = true;
     for (auto it = scenario.begin(); it != scenario.end(); ++it) {
         if (it.key() == "events") {
             continue;
         }
         setup.emplace_back(it.key(), parseAction(it.key(), *it));
     }
+    parsing.beforeFlight = false;
     if (scenario.contains("events")) {
         const auto& list = scenario["events"];
         if (!list.is_array()) {
@@ -358,6 +390,8 @@ void startScenario(const nlohmann::json& scenario) {
     state.next = 0;
 }
 
+} // namespace
+
 void startScenarioFile(const std::string& path) {
     std::ifstream in(path);
     if (!in) {
@@ -370,7 +404,9 @@ void startScenarioFile(const std::string& path) {
         throw ScenarioError("the scenario " + path + " is not valid JSON: " + e.what());
     }
     try {
-        startScenario(scenario);
+        std::error_code ec;
+        const fs::path file = fs::absolute(path, ec);
+        startScenarioIn(scenario, file.parent_path().string());
     } catch (const ScenarioError& e) {
         throw ScenarioError("the scenario " + path + ": " + e.what());
     }

@@ -1,6 +1,7 @@
 // Screenshots: the pixels of a drawn frame as PNG files. The scenario action "screenshot" takes a
-// file name (the whole screen) or {"file": NAME, "window": TITLE} (the part one window covers);
-// the file is written at the end of the frame in which the action fires, after the drawing.
+// file name (the whole screen) or {"file": NAME, "window": TITLE} (that window alone: the part of
+// the screen it covers, or its own image when it is popped out or in VR); the file is written at
+// the end of the frame in which the action fires, after the drawing.
 
 #include "hooks.h"
 #include "host_state.h"
@@ -141,6 +142,13 @@ Image captureScreen() {
 }
 
 Image captureWindow(const WindowInfo& window) {
+    // A popped-out or VR window is not on the screen: its own image is the picture of it.
+    if (const Image* own = imageDrawnElsewhere(window.serial)) {
+        return *own;
+    }
+    if (window.poppedOut || window.inVr) {
+        return Image(); // not drawn in the last frame
+    }
     const Image screen = captureScreen();
     if (screen.width == 0) {
         return screen;

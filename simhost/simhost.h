@@ -169,10 +169,66 @@ void startScenarioFile(const std::string& path);
 std::size_t scenarioEventsRun();
 
 // ---- Trace ----
-// One CSV row per frame: frame, time, then each traced dataref (arrays as name[i]).
+// One CSV row per frame: frame, time, then each traced dataref (arrays as name[i]); the name
+// "frame_time_us" traces the frame's time in plug-in code.
 void startTrace(const std::vector<std::string>& names, const std::string& csvPath);
 // Closes the file; returns the traced names that never existed.
 std::vector<std::string> finishTrace();
+
+// ---- Frame time ----
+// Wall time spent in plug-in code during each frame: flight loops, window and input callbacks,
+// command and menu handlers, dataref accessors and entry points called while a frame runs.
+// Nested calls (a handler run by a command the flight loop issued) count once.
+std::vector<double> frameTimesUs(); // one per frame run, the first frame first
+struct FrameTimeSummary {
+    std::int64_t frames = 0;
+    double medianUs = 0; // nearest rank
+    double p99Us = 0;    // nearest rank
+    double maxUs = 0;
+    std::int64_t maxFrame = 0; // the first frame with the maximum; 0 without frames
+};
+FrameTimeSummary frameTimeSummary();
+
+// ---- Weather web services ----
+// A loopback HTTP server answering the METAR, forecast and elevation requests from a folder of
+// replies (see README.md). It runs on its own threads; the calls below are main-thread calls.
+// Starting it sets CIRELUMO_METAR_SERVER and CIRELUMO_FORECAST_SERVER to its base URL
+// ("http://127.0.0.1:PORT") for plug-ins loaded afterwards; stopping it, or reset(), puts the
+// previous values back. Starting it again replaces the running one.
+std::string startWeatherService(const std::string& folder); // the base URL; throws runtime_error
+void stopWeatherService();       // ends stalled answers at once and joins the server's threads
+std::string weatherServiceUrl(); // empty while not started
+
+// How the service answers from now on; requests already being answered keep their behaviour.
+struct WeatherServiceBehaviour {
+    enum class Mode {
+        Normal,   // the reply files
+        Down,     // connections are refused
+        Status,   // `status` with `body` (text/html)
+        Stall,    // the normal answer after `stallSeconds` of wall time
+        Truncate, // the normal headers, then `bytes` of the body and the connection closed
+        Redirect, // 302 to the same path and query under "/moved", which answers normally
+        Garbage   // `bytes` random bytes with status 200
+    };
+    Mode mode = Mode::Normal;
+    int status = 0;
+    std::string body;
+    double stallSeconds = 0;
+    std::size_t bytes = 0;
+};
+void setWeatherServiceBehaviour(const WeatherServiceBehaviour& behaviour);
+
+struct WeatherRequest {
+    std::int64_t frame = 0; // the frame during which the request arrived (0 before the first)
+    double time = 0;        // simulated seconds since the start at that frame
+    std::string path;       // as requested, before any percent-decoding
+    std::string query;      // the raw query, without "?"
+    int status = 0;         // as sent; 503 for a stall the service ended by stopping
+    std::size_t bytes = 0;  // body bytes handed to the connection
+    double durationMs = 0;  // wall time from the request's arrival until its last bytes went out
+    std::string behaviour;  // "normal", "status", "stall", "truncate", "redirect", "garbage"
+};
+std::vector<WeatherRequest> weatherRequests(); // in the order they were answered
 
 // ---- Report ----
 nlohmann::json report();
@@ -198,6 +254,14 @@ void addMessageHook(std::function<void(int message, bool before)> hook);
 using ScenarioAction = std::function<void()>;
 using ScenarioActionParser = std::function<ScenarioAction(const nlohmann::json& value)>;
 void registerScenarioAction(const std::string& key, ScenarioActionParser parser);
+// While a scenario is read: the folder of its file (the working directory for a scenario given in
+// memory), against which parsers resolve relative paths, and whether the member being parsed is
+// applied before the flight rather than an event.
+struct ScenarioParsing {
+    std::string directory;
+    bool beforeFlight = false;
+};
+const ScenarioParsing& scenarioParsing();
 
 // A top-level member of the report JSON, computed when the report is made.
 void registerReportSection(const std::string& key, std::function<nlohmann::json()> section);

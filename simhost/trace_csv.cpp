@@ -1,4 +1,5 @@
-// The trace: one CSV row per frame with the values of the traced datarefs.
+// The trace: one CSV row per frame with the values of the traced datarefs, and on request the
+// frame's time in plug-in code (the column "frame_time_us").
 
 #include "hooks.h"
 #include "host_state.h"
@@ -11,10 +12,13 @@ namespace simhost {
 
 namespace {
 
+const char* const frameTimeColumn = "frame_time_us";
+
 struct Column {
     std::string name;
     int index;
     std::size_t nameIndex;
+    bool frameTime;
 };
 
 struct TraceState {
@@ -38,6 +42,11 @@ void writeRow() {
     }
     std::fprintf(trace.file, "%lld,%.6f", static_cast<long long>(world().frame), world().elapsed);
     for (const Column& column : trace.columns) {
+        if (column.frameTime) {
+            trace.seen[column.nameIndex] = true;
+            std::fprintf(trace.file, ",%.3f", currentFrameTimeUs());
+            continue;
+        }
         Dataref* ref = findRecord(column.name);
         const bool present =
             ref && (ref->accessor || column.index < static_cast<int>(ref->values.size()));
@@ -67,10 +76,14 @@ void startTrace(const std::vector<std::string>& names, const std::string& csvPat
     trace.names = names;
     trace.seen.assign(names.size(), false);
     for (std::size_t n = 0; n < names.size(); ++n) {
+        if (names[n] == frameTimeColumn) {
+            trace.columns.push_back({names[n], 0, n, true});
+            continue;
+        }
         const Dataref* ref = findRecord(names[n]);
         const int length = ref && !ref->accessor ? ref->length : 0;
         for (int i = 0; i < std::max(1, length); ++i) {
-            trace.columns.push_back({names[n], i, n});
+            trace.columns.push_back({names[n], i, n, false});
         }
     }
     trace.file = std::fopen(csvPath.c_str(), "w");
@@ -79,7 +92,7 @@ void startTrace(const std::vector<std::string>& names, const std::string& csvPat
     }
     std::fputs("frame,time", trace.file);
     for (const Column& column : trace.columns) {
-        const Dataref* ref = findRecord(column.name);
+        const Dataref* ref = column.frameTime ? nullptr : findRecord(column.name);
         if (ref && !ref->accessor && ref->length > 0) {
             std::fprintf(trace.file, ",%s[%d]", column.name.c_str(), column.index);
         } else {

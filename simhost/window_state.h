@@ -78,6 +78,9 @@ void finishDrawing();
 // last frame only when screenPixelsDrawn().
 const std::vector<std::uint8_t>& screenPixels();
 bool screenPixelsDrawn();
+// The image of a window drawn outside the screen (popped out or in VR) in the last frame, when
+// that frame made pixels; null otherwise.
+const Image* imageDrawnElsewhere(int serial);
 
 void installWindows();
 void installGraphics();

@@ -168,6 +168,7 @@ void runFrame() {
         return;
     }
     ++w.frame;
+    beginFrameTime();
     const double dt = 1.0 / w.fps;
     advanceTime(dt);
     advanceAircraft(dt);
@@ -179,6 +180,7 @@ void runFrame() {
     runFrameHooks(FramePhase::AfterLoops);
     runFrameHooks(FramePhase::Draw);
     runFrameHooks(FramePhase::End);
+    endFrameTime();
 }
 
 void runFrames(std::int64_t count) {

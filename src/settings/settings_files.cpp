@@ -23,13 +23,14 @@ struct QueuedSave {
 };
 QueuedSave queuedSettingsSave; // guarded by settingsFileMutex
 
-enum class ReadOutcome { Missing, Read, Unreadable };
+enum class ReadOutcome { Missing, Read, TooLarge, Unreadable };
 
 struct FileText {
     ReadOutcome outcome = ReadOutcome::Missing;
-    std::string text;
+    std::string text; // at most settingsFileMaxBytes; the start of a file that is too large
 };
 
+// Reads the whole file, up to one byte past the most a settings file may hold.
 FileText readWholeFile(const std::string& path) {
     FileText result;
     std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -41,10 +42,18 @@ FileText readWholeFile(const std::string& path) {
     }
     char buffer[8192];
     std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+    while (result.text.size() <= settingsFileMaxBytes &&
+           (count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
         result.text.append(buffer, count);
     }
-    result.outcome = std::ferror(file) ? ReadOutcome::Unreadable : ReadOutcome::Read;
+    if (std::ferror(file)) {
+        result.outcome = ReadOutcome::Unreadable;
+    } else if (result.text.size() > settingsFileMaxBytes) {
+        result.outcome = ReadOutcome::TooLarge;
+        result.text.clear();
+    } else {
+        result.outcome = ReadOutcome::Read;
+    }
     std::fclose(file);
     return result;
 }
@@ -122,6 +131,26 @@ SettingsFileStatus refillBadLocked(const std::string& path, const std::string& t
     return written == SettingsFileStatus::Done ? SettingsFileStatus::BadRefilled : written;
 }
 
+// A file too large to be settings is moved aside whole (a copy would cost as much as reading
+// it), then refilled; when the refill fails, it is put back. A read-only file stays as it is.
+SettingsFileStatus refillOversizedLocked(const std::string& path) {
+    if (isReadOnlyFile(path)) {
+        return SettingsFileStatus::WriteFailed;
+    }
+    const std::string bad = path + ".bad";
+    std::error_code error;
+    fs::rename(path, bad, error);
+    if (error) {
+        return SettingsFileStatus::BadKept;
+    }
+    const SettingsFileStatus written = writeValuesLocked(path, settingsValues);
+    if (written != SettingsFileStatus::Done) {
+        fs::rename(bad, path, error);
+        return written;
+    }
+    return SettingsFileStatus::BadRefilled;
+}
+
 struct ParsedFile {
     SettingsFileStatus status = SettingsFileStatus::Done; // Done: object holds the file
     nlohmann::json object;
@@ -135,8 +164,16 @@ ParsedFile readObjectLocked(const std::string& path) {
         parsed.status = SettingsFileStatus::Unreadable;
         return parsed;
     }
+    if (file.outcome == ReadOutcome::TooLarge) {
+        parsed.status = refillOversizedLocked(path);
+        return parsed;
+    }
     if (isBlank(file.text)) {
         parsed.status = refillBlankLocked(path);
+        return parsed;
+    }
+    if (jsonNestsDeeperThan(file.text, settingsFileMaxDepth)) {
+        parsed.status = refillBadLocked(path, file.text);
         return parsed;
     }
     // Strict JSON; a leading UTF-8 byte-order mark is accepted, comments and trailing text not.

@@ -12,6 +12,32 @@ const char* const settingsNoticeText =
     "wish_to_share_your_settings_with_others_____You_can_adjust_the_setting_from_within_the_"
     "plugin_itself_and_then_exit_X-Plane______Once_done_you_can_share_the_settings_safely";
 
+bool jsonNestsDeeperThan(std::string_view text, int levels) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > levels) {
+                return true;
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 nlohmann::json encodeSetting(const SettingsValues& values, const SettingDescriptor& setting) {
     switch (setting.kind) {
     case SettingKind::Int:

@@ -7,11 +7,25 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <optional>
+#include <string_view>
 
 // The first member's key of every saved file, with a notice that is written and never read.
 constexpr const char* settingsNoticeKey = "DO_NOT_EDIT_THIS_FILE";
 extern const char* const settingsNoticeText;
+
+// The most a settings file may hold: a file larger than this, or with values nested deeper than
+// this (the top object is level 1), counts as not JSON. A copy or a dump of the parsed value
+// recurses once per level, and a huge number text costs time and memory per byte, so both are
+// refused before the parser sees the text.
+constexpr std::size_t settingsFileMaxBytes = 1 << 20;
+constexpr int settingsFileMaxDepth = 64;
+
+// Whether arrays and objects in the text nest deeper than the given number of levels, brackets
+// inside strings not counted. One pass, no recursion; text that is not JSON may give either
+// answer, and the parser refuses it anyway.
+bool jsonNestsDeeperThan(std::string_view text, int levels);
 
 // One field as the files hold it: ints as integers, flags as 0 or 1 (any non-zero byte as 1),
 // floats widened to double (a non-finite float becomes null).

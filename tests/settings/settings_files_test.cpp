@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -225,6 +226,126 @@ TEST_F(SettingsFilesTest, BrokenFileStaysWhenItCannotBeKept) {
     EXPECT_EQ(settingsText(), "{broken");
 }
 
+// Files no settings file can be, generated here: nested too deep for the record copy and the
+// dump, which recurse once per level, or too large to read on the main thread.
+std::string nestedFile(int levels) {
+    // The object is level 1; the arrays under the unknown key "x" make the rest.
+    const auto arrays = static_cast<std::size_t>(levels - 1);
+    return "{\"AtmosphereSwitch\":0,\"x\":" + std::string(arrays, '[') + std::string(arrays, ']') +
+           "}";
+}
+
+using FileOperation = SettingsFileStatus (*)(const std::string&);
+
+TEST_F(SettingsFilesTest, FilesNestedTooDeepAreBadBeforeAnythingRecurses) {
+    const std::string golden = goldenDefaults();
+    const std::string bracketsInAString = "{\"AtmosphereSwitch\":0,\"x\":\"" +
+                                          std::string(100, '[') + "\\\"" + std::string(100, '{') +
+                                          "\"}";
+    const struct {
+        const char* what;
+        std::string text;
+        bool bad;
+    } cases[] = {
+        {"64 levels", nestedFile(64), false},
+        {"65 levels", nestedFile(65), true},
+        {"10,000 levels", nestedFile(10000), true},
+        {"400,000 levels, within the size limit", nestedFile(400000), true},
+        {"brackets inside a string", bracketsInAString, false},
+    };
+    for (const auto& c : cases) {
+        for (FileOperation operation : {loadSettings, repairSettings}) {
+            SCOPED_TRACE(c.what);
+            settingsValues = SettingsValues{};
+            writeTextFile(settingsFile(), c.text);
+            fs::remove(root.pluginFile("Settings.json.bad"));
+            const SettingsFileStatus status = operation(settingsFilePath);
+            if (c.bad) {
+                EXPECT_EQ(status, SettingsFileStatus::BadRefilled);
+                EXPECT_EQ(readTextFile(root.pluginFile("Settings.json.bad")), c.text);
+                EXPECT_EQ(settingsText(), golden);
+                EXPECT_EQ(settingsValues.AtmosphereSwitch, 1);
+                continue;
+            }
+            EXPECT_EQ(status, SettingsFileStatus::Done);
+            EXPECT_FALSE(fs::exists(root.pluginFile("Settings.json.bad")));
+            if (operation == loadSettings) {
+                EXPECT_EQ(settingsValues.AtmosphereSwitch, 0);
+            } else {
+                EXPECT_EQ(settingsJson()["x"], nlohmann::json::parse(c.text)["x"]);
+            }
+        }
+    }
+}
+
+TEST_F(SettingsFilesTest, FilesLargerThanOneMebibyteAreBadWithoutBeingRead) {
+    const std::string golden = goldenDefaults();
+    // Valid JSON padded with blanks: 1 MiB is read, one byte more is not.
+    const std::string object = "{\"AtmosphereSwitch\":0}";
+    for (const std::size_t size : {settingsFileMaxBytes, settingsFileMaxBytes + 1}) {
+        for (FileOperation operation : {loadSettings, repairSettings}) {
+            SCOPED_TRACE(size);
+            settingsValues = SettingsValues{};
+            writeTextFile(settingsFile(), object + std::string(size - object.size(), ' '));
+            fs::remove(root.pluginFile("Settings.json.bad"));
+            const SettingsFileStatus status = operation(settingsFilePath);
+            if (size <= settingsFileMaxBytes) {
+                EXPECT_EQ(status, SettingsFileStatus::Done);
+                EXPECT_EQ(settingsJson()["AtmosphereSwitch"], 0);
+                continue;
+            }
+            EXPECT_EQ(status, SettingsFileStatus::BadRefilled);
+            EXPECT_EQ(fs::file_size(root.pluginFile("Settings.json.bad")), size);
+            EXPECT_EQ(settingsText(), golden);
+            EXPECT_EQ(settingsValues.AtmosphereSwitch, 1);
+        }
+    }
+}
+
+TEST_F(SettingsFilesTest, AGigabyteNumberIsSetAsideWhole) {
+    // A number text of 1 GB in a settings file: parsing it would take minutes and gigabytes.
+    {
+        std::ofstream out(settingsFile(), std::ios::binary);
+        out << "{\"slider_wr_glo\":1";
+        const std::string digits(std::size_t{1} << 20, '7');
+        for (int i = 0; i < 1024; ++i) {
+            out.write(digits.data(), static_cast<std::streamsize>(digits.size()));
+        }
+        out << "}";
+    }
+    const std::uintmax_t size = fs::file_size(settingsFile());
+    const fs::path bad = root.pluginFile("Settings.json.bad");
+    for (FileOperation operation : {repairSettings, loadSettings}) {
+        EXPECT_EQ(operation(settingsFilePath), SettingsFileStatus::BadRefilled);
+        EXPECT_EQ(fs::file_size(bad), size);
+        EXPECT_EQ(settingsText(), goldenDefaults());
+        fs::rename(bad, settingsFile());
+    }
+}
+
+TEST_F(SettingsFilesTest, ALargeFileStaysWhenItCannotBeSetAsideOrReplaced) {
+    const std::string large = "{" + std::string(settingsFileMaxBytes, ' ') + "}";
+    const fs::path bad = root.pluginFile("Settings.json.bad");
+    const fs::path temporary = root.pluginFile("Settings.json.tmp");
+    const struct {
+        const char* what;
+        fs::path blocked; // a folder where the operation needs a file
+        SettingsFileStatus status;
+    } cases[] = {
+        {"no room for the .bad file", bad, SettingsFileStatus::BadKept},
+        {"the refill fails", temporary, SettingsFileStatus::WriteFailed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeTextFile(settingsFile(), large);
+        fs::create_directory(c.blocked);
+        EXPECT_EQ(loadSettings(settingsFilePath), c.status);
+        EXPECT_EQ(settingsText(), large);
+        EXPECT_FALSE(fs::is_regular_file(bad));
+        fs::remove(c.blocked);
+    }
+}
+
 TEST_F(SettingsFilesTest, RepairAddsMissingKeysFromTheRecordAndKeepsEveryMember) {
     nlohmann::json file = nlohmann::json::parse(goldenDefaults());
     file.erase("windowsUISelectedColor");
@@ -295,18 +416,19 @@ TEST_F(SettingsFilesTest, FailedWritesLeaveTheOldFile) {
 TEST_F(SettingsFilesTest, ReadOnlyFileKeepsItsContent) {
     // A user may pin a file by making it read-only; replacing it by a rename must not undo that.
     const std::string golden = goldenDefaults();
+    const std::string large = "{" + std::string(settingsFileMaxBytes, ' ') + "}";
     settingsValues.AtmosphereSwitch = 0;
     const struct {
-        const char* text;
+        std::string text;
         SettingsFileStatus (*operation)(const std::string&);
     } cases[] = {
-        {golden.c_str(), saveSettings},
-        {golden.c_str(), repairSettings},
+        {golden, saveSettings},    {golden, repairSettings},
         {"", loadSettings},        // blank: would be refilled
         {"{broken", loadSettings}, // bad: kept as ".bad", then would be refilled
+        {large, repairSettings},   // too large: would be moved aside, then refilled
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.text.substr(0, 20));
         fs::remove(settingsFile());
         writeTextFile(settingsFile(), c.text);
         fs::permissions(settingsFile(),

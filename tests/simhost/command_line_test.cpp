@@ -1,5 +1,6 @@
 // The simhost executable, run as a separate process the way scenario tests and scripts/fly do.
 
+#include "support/temp_sim_root.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -38,11 +39,8 @@ std::string readFile(const fs::path& path) {
 class CommandLine : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("simhost_cli_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        // A folder of its own: other builds may run the same test at the same time.
+        dir_ = makeTempFolder("simhost_cli");
         // The probe installed in the simulator's layout.
         plugin_ = dir_ / "root/Resources/plugins/host_probe/lin_x64/host_probe.xpl";
         fs::create_directories(plugin_.parent_path());
@@ -51,9 +49,11 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    Outcome run(const std::string& args) {
+    // Runs simhost from `from` when given (relative paths are taken from there).
+    Outcome run(const std::string& args, const fs::path& from = {}) {
         const fs::path err = dir_ / "stderr.txt";
         const std::string command =
+            (from.empty() ? std::string() : "cd " + from.string() + " && ") +
             testpaths::binary("simhost/simhost") + " " + args + " --airports " +
             testpaths::fixture("navigation/airports_small.json") + " >/dev/null 2>" + err.string();
         const int raw = std::system(command.c_str());
@@ -148,18 +148,47 @@ TEST_F(CommandLine, FailuresGiveOneClearLineAndANonZeroExit) {
         {base() + " --scenario " + (dir_ / "absent.json").string(), 1, "cannot read the scenario"},
         {base() + " --frames 2 --seconds 2", 2, "not both"},
         {base() + " --fps 0", 2, "positive number"},
+        {base() + " --weather-service " + (dir_ / "no-replies").string(), 1, "is not a folder"},
         {"--plugin " + plugin_.string(), 2, "--root and --plugin are required"},
     };
     for (const auto& c : cases) {
         const Outcome r = run(c.args + " --frames 3");
         EXPECT_EQ(r.status, c.status) << c.args;
         const std::string first = r.err.substr(0, r.err.find('\n'));
-        EXPECT_EQ(first.rfind("simhost: error: ", 0), 0u) << r.err;
-        EXPECT_NE(first.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(first.rfind("simhost: error: ", 0), 0u) << c.args << "\n" << r.err;
+        EXPECT_NE(first.find(c.says), std::string::npos) << c.args << "\n" << r.err;
         if (c.status == 1) {
-            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.args << "\n" << r.err;
         }
     }
+}
+
+TEST_F(CommandLine, TheWeatherServiceAndTheFrameTimeReachThePluginTheReportAndTheTrace) {
+    fs::create_directories(dir_ / "replies/metar");
+    const Outcome r = run(base() + " --frames 30 --weather-service replies --report report.json" +
+                              " --trace frame_time_us,host_probe/frames --trace-out trace.csv",
+                          dir_);
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    const auto report = nlohmann::json::parse(readFile(dir_ / "report.json"));
+    EXPECT_EQ(report["weather_requests"], nlohmann::json::array());
+    const auto log = report["log"].get<std::vector<std::string>>();
+    const std::string prefix = "host_probe: CIRELUMO_METAR_SERVER=http://127.0.0.1:";
+    EXPECT_NE(std::find_if(log.begin(), log.end(),
+                           [&](const std::string& line) { return line.rfind(prefix, 0) == 0; }),
+              log.end());
+    const auto& frameTime = report["frame_time_us"];
+    EXPECT_EQ(frameTime["frames"], 30);
+    EXPECT_GE(frameTime["max_frame"].get<int>(), 1);
+    EXPECT_LE(frameTime["max_frame"].get<int>(), 30);
+    EXPECT_GT(frameTime["median"].get<double>(), 0.0); // the probe's loops run every frame
+    EXPECT_LE(frameTime["median"].get<double>(), frameTime["p99"].get<double>());
+    EXPECT_LE(frameTime["p99"].get<double>(), frameTime["max"].get<double>());
+
+    const std::string trace = readFile(dir_ / "trace.csv");
+    EXPECT_EQ(trace.substr(0, trace.find('\n')), "frame,time,frame_time_us,host_probe/frames");
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 31);
+    EXPECT_EQ(r.err, "");
 }
 
 TEST_F(CommandLine, AScenarioStepThatFailsAtRunTimeFailsTheRun) {

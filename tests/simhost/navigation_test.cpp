@@ -1,4 +1,5 @@
 #include "host_fixture.h"
+#include "support/temp_sim_root.h"
 #include "support/test_paths.h"
 
 #include "XPLMNavigation.h"
@@ -88,12 +89,13 @@ TEST_F(Navigation, FragmentsAndTypesNarrowTheSearch) {
 }
 
 TEST_F(Navigation, LongTextsAreCutToTheSdksBufferSizes) {
-    const auto file = std::filesystem::temp_directory_path() / "simhost_long_airport.json";
+    const auto folder = makeTempFolder("simhost_nav");
+    const auto file = folder / "long_airport.json";
     const std::string longId(40, 'A'), longName(300, 'n');
     std::ofstream(file) << R"([{"ident":")" << longId << R"(","name":")" << longName
                         << R"(","latitude_deg":"1","longitude_deg":"2","elevation_ft":""}])";
     simhost::loadAirports(file.string());
-    std::filesystem::remove(file);
+    std::filesystem::remove_all(folder);
     char id[33], name[257];
     id[32] = 'X';
     name[256] = 'X';
@@ -105,14 +107,15 @@ TEST_F(Navigation, LongTextsAreCutToTheSdksBufferSizes) {
 }
 
 TEST(NavigationFiles, BadAirportListsAreRefused) {
-    const auto file = std::filesystem::temp_directory_path() / "simhost_bad_airports.json";
+    const auto folder = makeTempFolder("simhost_nav");
+    const auto file = folder / "bad_airports.json";
     const char* cases[] = {"not json", "{}", R"([{"name":"no ident"}])",
                            R"([{"ident":"X","latitude_deg":"north","longitude_deg":"1"}])"};
     for (const char* text : cases) {
         std::ofstream(file) << text;
         EXPECT_THROW(simhost::loadAirports(file.string()), std::runtime_error) << text;
     }
-    std::filesystem::remove(file);
+    std::filesystem::remove_all(folder);
     EXPECT_THROW(simhost::loadAirports("/no/such/airports.json"), std::runtime_error);
     simhost::reset();
     float lat = 0, lon = 0;

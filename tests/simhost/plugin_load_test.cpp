@@ -1,4 +1,5 @@
 #include "host_fixture.h"
+#include "support/temp_sim_root.h"
 #include "support/test_paths.h"
 
 #include "XPLMDataAccess.h"
@@ -21,10 +22,8 @@ bool hasLine(const std::string& line) {
 class PluginLoading : public HostTest {
 protected:
     void SetUp() override {
-        root_ = std::filesystem::temp_directory_path() /
-                ("simhost_plugin_" +
-                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(root_);
+        // A folder of its own: other builds may run the same test at the same time.
+        root_ = makeTempFolder("simhost_plugin") / "root";
         simhost::WorldOptions options;
         options.root = root_.string();
         options.airportsFile = testpaths::fixture("navigation/airports_small.json");
@@ -32,7 +31,7 @@ protected:
     }
     void TearDown() override {
         simhost::reset();
-        std::filesystem::remove_all(root_);
+        std::filesystem::remove_all(root_.parent_path());
     }
     std::filesystem::path root_;
 };

@@ -23,7 +23,8 @@
 
 namespace {
 
-// GUI key: the simulator's virtual key code.
+// GUI key: the simulator's virtual key code. The keypad's Enter is 0xBC in the simulator's codes
+// (0xBB is its main Enter key).
 constexpr struct {
     ImGuiKey key;
     int code;
@@ -33,7 +34,7 @@ constexpr struct {
     {ImGuiKey_PageDown, 0x22},    {ImGuiKey_Home, 0x24},      {ImGuiKey_End, 0x23},
     {ImGuiKey_Insert, 0x2D},      {ImGuiKey_Delete, 0x2E},    {ImGuiKey_Backspace, 0x08},
     {ImGuiKey_Space, 0x20},       {ImGuiKey_Enter, 0x0D},     {ImGuiKey_Escape, 0x1B},
-    {ImGuiKey_KeyPadEnter, 0xBB}, {ImGuiKey_A, 0x41},         {ImGuiKey_C, 0x43},
+    {ImGuiKey_KeyPadEnter, 0xBC}, {ImGuiKey_A, 0x41},         {ImGuiKey_C, 0x43},
     {ImGuiKey_V, 0x56},           {ImGuiKey_X, 0x58},         {ImGuiKey_Y, 0x59},
     {ImGuiKey_Z, 0x5A},
 };

@@ -15,7 +15,8 @@
 
 namespace {
 
-// A pixel coordinate as an integer; a broken view (w = 0) gives 0 rather than undefined.
+// A coordinate as an integer, cut toward zero; a broken view (w = 0) or a value beyond any
+// screen gives 0 rather than undefined behaviour.
 int truncatedPixel(float value) {
     return std::isfinite(value) && std::fabs(value) < 1e9f ? static_cast<int>(value) : 0;
 }
@@ -83,11 +84,15 @@ void ImgWindow::renderDrawData(ImDrawData* drawData) {
             } else {
                 XPLMBindTexture2d(static_cast<int>(reinterpret_cast<std::intptr_t>(cmd.TextureId)),
                                   0);
+                // Each corner is placed in simulator coordinates first and truncated after,
+                // so that a fractional clip edge falls on the row the GUI meant.
+                const float fLeft = static_cast<float>(left);
+                const float fTop = static_cast<float>(top);
                 int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-                toNativePixels(left + static_cast<int>(cmd.ClipRect.x),
-                               top - static_cast<int>(cmd.ClipRect.y), x1, y1);
-                toNativePixels(left + static_cast<int>(cmd.ClipRect.z),
-                               top - static_cast<int>(cmd.ClipRect.w), x2, y2);
+                toNativePixels(truncatedPixel(fLeft + cmd.ClipRect.x),
+                               truncatedPixel(fTop - cmd.ClipRect.y), x1, y1);
+                toNativePixels(truncatedPixel(fLeft + cmd.ClipRect.z),
+                               truncatedPixel(fTop - cmd.ClipRect.w), x2, y2);
                 // An empty clip rectangle draws nothing (and would be an invalid scissor).
                 if (x2 > x1 && y1 > y2) {
                     glScissor(x1, y2, x2 - x1, y1 - y2);

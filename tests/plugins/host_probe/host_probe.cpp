@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -151,6 +152,11 @@ PLUGIN_API int XPluginStart(char* outName, char* outSig, char* outDesc) {
     probe.systemPath = path;
     XPLMEnableFeature("XPLM_USE_NATIVE_PATHS", 1);
     log("start");
+    // Where the simulator's weather services are, as the plug-in finds them at start.
+    for (const char* name : {"CIRELUMO_METAR_SERVER", "CIRELUMO_FORECAST_SERVER"}) {
+        const char* value = std::getenv(name);
+        log(std::string(name) + "=" + (value ? value : "(unset)"));
+    }
 
     probe.flightTime = XPLMFindDataRef("sim/time/total_flight_time_sec");
     probe.zulu = XPLMFindDataRef("sim/time/zulu_time_sec");

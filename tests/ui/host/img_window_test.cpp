@@ -217,12 +217,36 @@ TEST_F(KeyboardTest, KeysReachTheGuiOnlyWhileItWantsTheKeyboard) {
     simhost::keyDown('A', 0x41);
     EXPECT_FALSE(window_->io().KeysDown[0x41]);
     focusField();
-    simhost::keyDown(0, static_cast<char>(0xBB)); // the key map's keypad Enter
-    EXPECT_TRUE(window_->io().KeysDown[0xBB]);
+    simhost::keyDown(0, static_cast<char>(0xBC)); // the key map's keypad Enter
+    EXPECT_TRUE(window_->io().KeysDown[0xBC]);
     simhost::keyDown(0, 0x41, xplm_ShiftFlag | xplm_ControlFlag);
     EXPECT_TRUE(window_->io().KeyShift);
     EXPECT_TRUE(window_->io().KeyCtrl);
     EXPECT_FALSE(window_->io().KeyAlt);
+}
+
+TEST_F(KeyboardTest, ReturnAndKeypadEnterConfirmATextField) {
+    bool confirmed = false;
+    window_->contents = [&] {
+        ImGui::SetCursorPos(ImVec2(10, 10));
+        ImGui::SetNextItemWidth(200);
+        confirmed |=
+            ImGui::InputText("##field", text_, sizeof text_, ImGuiInputTextFlags_EnterReturnsTrue);
+    };
+    const struct {
+        const char* key;
+        int code;
+    } keys[] = {{"Return", XPLM_VK_RETURN}, {"keypad Enter", XPLM_VK_NUMPAD_ENT}};
+    for (const auto& key : keys) {
+        confirmed = false;
+        focusField();
+        type("EDDF");
+        simhost::keyDown('\r', key.code);
+        simhost::runFrame();
+        simhost::keyUp('\r', key.code);
+        simhost::runFrame();
+        EXPECT_TRUE(confirmed) << key.key;
+    }
 }
 
 TEST_F(ImgWindowTest, TheFramePeriodBecomesTheGuiFrameTimeUnlessItIsZero) {
@@ -347,6 +371,42 @@ TEST_P(RenderTest, DrawsInsideItsRectangleAndItsClipAndRestoresTheState) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, RenderTest,
                          ::testing::Values(std::make_pair(1920, 1.0f), std::make_pair(3840, 2.0f)));
+
+// A clip rectangle at fractional GUI coordinates: each corner is truncated after it is placed
+// in the simulator's coordinates, not before. Screens a power of two high keep the projection
+// to pixels exact, so that the rows show the truncation alone.
+TEST_F(ImgWindowTest, FractionalClipRectanglesAreTruncatedInSimulatorCoordinates) {
+    const struct {
+        int width, height;
+        float scale;
+    } screens[] = {{2048, 1024, 1.0f}, {4096, 2048, 2.0f}};
+    for (const auto& s : screens) {
+        SCOPED_TRACE(s.scale);
+        simhost::setScreenSize(s.width, s.height);
+        simhost::setValue("sim/graphics/misc/user_interface_scale", s.scale);
+        auto window = make(100, 600, 500, 300);
+        window->contents = [] {
+            ImDrawList* list = ImGui::GetWindowDrawList();
+            list->PushClipRect(ImVec2(20.0f, 10.5f), ImVec2(120.0f, 60.5f));
+            list->AddRectFilled(ImVec2(0, 0), ImVec2(200, 100), IM_COL32(0, 0, 255, 255));
+            list->PopClipRect();
+        };
+        simhost::drawPixelsThisFrame();
+        simhost::runFrame();
+        const simhost::Image screen = simhost::captureScreen();
+        ASSERT_GT(screen.width, 0);
+        auto at = [&](int x, int y) {
+            return screen.at(static_cast<int>((static_cast<float>(x) + 0.5f) * s.scale),
+                             screen.height - 1 -
+                                 static_cast<int>((static_cast<float>(y) + 0.5f) * s.scale));
+        };
+        // Simulator y from 600 - 60.5 = 539.5 up to 600 - 10.5 = 589.5: rows 539 to 588.
+        EXPECT_NE(at(170, 589), 0x0000FFu);
+        EXPECT_EQ(at(170, 588), 0x0000FFu);
+        EXPECT_EQ(at(170, 539), 0x0000FFu);
+        EXPECT_NE(at(170, 538), 0x0000FFu);
+    }
+}
 
 TEST_F(ImgWindowTest, AGuiFailureClosesTheWindowWithOneLogLine) {
     struct Case {

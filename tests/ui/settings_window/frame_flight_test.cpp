@@ -346,7 +346,7 @@ TEST_F(Flight, TheClockGoesIntoTheBriefingTableEveryFrameAlsoWhenTurnedOff) {
     ASSERT_TRUE(simhost::clickMenu({"Plugins", "Cirelumo", "Settings"}));
     // The turn-off's reset empties the tables on a worker, maybe after this frame's write: the
     // next frame writes the entry again.
-    waitForClearLiveWeatherMapsTask();
+    waitForTask(TaskKind::TableClearing);
     simhost::runFrames(2);
     ASSERT_EQ(pluginState.turnedOff, 1);
     expectClock();

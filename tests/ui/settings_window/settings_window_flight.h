@@ -13,7 +13,7 @@
 #include "XPLMPlugin.h"
 #include "core/core.h"
 #include "plugin/lifecycle_state.h"
-#include "plugin/plugin.h"
+#include "plugin/ui_requests.h"
 #include "settings/settings.h"
 #include "ui/host/window_host.h"
 #include "ui/settings_window/settings_window.h"
