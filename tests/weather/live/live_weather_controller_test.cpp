@@ -322,22 +322,19 @@ TEST_F(LiveController, ADownloadForAnAbandonedAreaNeverApplies) {
 
     // Over Geneva, whose station has no report: only the forecast can come for it.
     moveAircraft(46.238098, 6.108950);
-    setService(serviceBehaviour(Mode::Normal));
     recheck();
     EXPECT_EQ(state().areaIcao, "LSGG");
     EXPECT_EQ(state().newStationPending, 1);
+    // The abandoned download still holds its slot: the new one waits for a later frame.
+    EXPECT_EQ(state().fetchLaunched, 0);
+    setService(serviceBehaviour(Mode::Normal));
     ASSERT_TRUE(areaFetched());
     EXPECT_EQ(state().metarPresent, 0);
     EXPECT_EQ(state().forecastPresent, 1);
     EXPECT_EQ(viewWeather(liveMetar).text.find("LSZH"), std::string::npos);
+    EXPECT_EQ(liveWeatherExchange.metarReply.find("LSZH"), std::string::npos);
     EXPECT_EQ(state().backwardIcao, "LSZH");
     EXPECT_EQ(state().backwardMetarPresent, 0);
-    // LSZH's report never reached the plug-in: its request was abandoned in the stall.
-    for (const simhost::WeatherRequest& r : simhost::weatherRequests()) {
-        if (r.path == metarPath && r.status == 200) {
-            EXPECT_EQ(queryParameter(r, "stationString"), "LSGG");
-        }
-    }
 }
 
 TEST_F(LiveController, AFullResetBringsTheStateBackAndARunningDownloadLandsNothing) {

@@ -134,4 +134,25 @@ TEST_F(LiveDownload, ADownloadAbandonedAfterItsRequestsPublishesNothing) {
     EXPECT_TRUE(isBlank(viewWeather(liveWeatherHandle("TIME")).text));
 }
 
+// Neither a transfer nor the wait on the plug-in timer keeps the disable or the stop waiting: with
+// a time-out that never comes, only the stop can end them.
+TEST_F(LiveDownload, FinishingAllTasksEndsADownloadInItsTransferOrInItsWait) {
+    connectionTimeoutSeconds.store(1e6f);
+    setService(serviceBehaviour(Mode::Stall, 3600.0));
+    ASSERT_TRUE(launchLiveWeatherDownload(order()));
+    pause();
+    finishAllTasks();
+    EXPECT_FALSE(liveWeatherDownloadRunning());
+
+    setService(serviceBehaviour(Mode::Normal));
+    abandonLiveWeatherDownload();
+    ASSERT_TRUE(launchLiveWeatherDownload(order(false)));
+    ASSERT_TRUE(answered(2)); // the forecast came; the wait for 0.75 T begins and never ends
+    pause();
+    EXPECT_TRUE(liveWeatherDownloadRunning());
+    finishAllTasks();
+    EXPECT_FALSE(liveWeatherDownloadRunning());
+    EXPECT_EQ(simhost::offThreadCalls().size(), 0u);
+}
+
 } // namespace
