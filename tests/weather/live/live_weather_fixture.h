@@ -4,6 +4,8 @@
 // a reply folder, and frames that advance the world, the live snapshot and the plug-in timer as
 // the plug-in's own loops would.
 
+#include "reply_folder.h"
+
 #include "core/core.h"
 #include "settings/settings.h"
 #include "simdata/simdata.h"
@@ -23,34 +25,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-// A reply folder for the weather services: LSZH's METAR (any other station gets the server's
-// empty reply), the synthetic forecast with every quantity the plug-in asks for, and a ground
-// elevation of 400 m.
-class ReplyFolder {
-public:
-    ReplyFolder() : path_(makeTempFolder("cirelumo-replies")) {
-        namespace fs = std::filesystem;
-        fs::create_directories(path_ / "metar");
-        fs::copy_file(testpaths::fixture("weather-service/zurich/metar/LSZH.xml"),
-                      path_ / "metar" / "LSZH.xml");
-        fs::copy_file(testpaths::fixture("forecast-json/synthetic_13_levels_93x24.json"),
-                      path_ / "forecast.json");
-        fs::copy_file(testpaths::fixture("forecast-json/synthetic_elevation_400m.json"),
-                      path_ / "elevation.json");
-    }
-    ~ReplyFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ReplyFolder(const ReplyFolder&) = delete;
-    ReplyFolder& operator=(const ReplyFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 inline simhost::WeatherServiceBehaviour
 serviceBehaviour(simhost::WeatherServiceBehaviour::Mode mode, double stallSeconds = 0,
