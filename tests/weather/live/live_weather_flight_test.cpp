@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <regex>
 #include <sstream>
 
 namespace {
@@ -34,6 +33,24 @@ double tracedAtSeconds(const PluginFlight& flight, const std::string& code) {
         }
     }
     return -1.0;
+}
+
+// Plain decimal with six digits after the point and an optional leading minus.
+bool isSixDecimalCoordinate(const std::string& text) {
+    const std::size_t point = text.find('.');
+    if (point == std::string::npos || text.size() - point - 1 != 6) {
+        return false;
+    }
+    const std::size_t first = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (point == first) {
+        return false;
+    }
+    for (std::size_t i = first; i < text.size(); ++i) {
+        if (i != point && (text[i] < '0' || text[i] > '9')) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void expectCleanFlight() {
@@ -68,11 +85,10 @@ TEST_F(LiveWeatherFlight, NearAnAirportOneRequestTripleAfterTheWarmUp) {
               (std::vector<std::string>{metarPath, "/v1/forecast", "/v1/elevation"}));
     EXPECT_GE(r[0].time, 19.0);
     EXPECT_EQ(queryParameter(r[0], "stationString"), "LSZH");
-    EXPECT_TRUE(std::regex_search(r[0].query, std::regex("&stationString=LSZH$")));
-    const std::regex coordinate("^-?[0-9]+\\.[0-9]{6}$");
+    EXPECT_EQ(r[0].query.substr(r[0].query.size() - 19), "&stationString=LSZH");
     for (const simhost::WeatherRequest& request : {r[1], r[2]}) {
-        EXPECT_TRUE(std::regex_match(queryParameter(request, "latitude"), coordinate));
-        EXPECT_TRUE(std::regex_match(queryParameter(request, "longitude"), coordinate));
+        EXPECT_TRUE(isSixDecimalCoordinate(queryParameter(request, "latitude")));
+        EXPECT_TRUE(isSixDecimalCoordinate(queryParameter(request, "longitude")));
     }
     EXPECT_EQ(queryParameter(r[1], "latitude"), queryParameter(r[2], "latitude"));
     EXPECT_EQ(queryParameter(r[1], "longitude"), queryParameter(r[2], "longitude"));
