@@ -15,7 +15,7 @@
 #include "weather/live/live_weather.h"
 #include "simhost.h"
 #include "support/load_state.h"
-#include "weather/live/plugin_flight.h"
+#include "weather/live/flights/plugin_flight.h"
 #include "weather/live/reply_folder.h"
 
 #include "core/core.h"

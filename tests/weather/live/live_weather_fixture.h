@@ -4,7 +4,8 @@
 // a reply folder, and frames that advance the world, the live snapshot and the plug-in timer as
 // the plug-in's own loops would.
 
-#include "reply_folder.h"
+#include "weather/live/reply_folder.h"
+#include "weather/live/weather_service_helpers.h"
 
 #include "core/core.h"
 #include "settings/settings.h"
@@ -25,44 +26,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-inline simhost::WeatherServiceBehaviour
-serviceBehaviour(simhost::WeatherServiceBehaviour::Mode mode, double stallSeconds = 0,
-                 std::size_t bytes = 0, int status = 0, const std::string& body = "") {
-    simhost::WeatherServiceBehaviour b;
-    b.mode = mode;
-    b.stallSeconds = stallSeconds;
-    b.bytes = bytes;
-    b.status = status;
-    b.body = body;
-    return b;
-}
-
-// The request's query parameter, "" when absent (the raw text, not decoded).
-inline std::string queryParameter(const simhost::WeatherRequest& request, const std::string& key) {
-    const std::string& q = request.query;
-    std::size_t at = 0;
-    while (at <= q.size()) {
-        const std::size_t end = std::min(q.find('&', at), q.size());
-        const std::string pair = q.substr(at, end - at);
-        if (pair.rfind(key + "=", 0) == 0) {
-            return pair.substr(key.size() + 1);
-        }
-        at = end + 1;
-    }
-    return "";
-}
-
-// The paths of the requests so far, in the order answered.
-inline std::vector<std::string> requestPaths() {
-    std::vector<std::string> paths;
-    for (const simhost::WeatherRequest& request : simhost::weatherRequests()) {
-        paths.push_back(request.path);
-    }
-    return paths;
-}
-
-inline const char* metarPath = "/adds/dataserver_current/httpparam";
 
 class LiveWeatherTest : public ::testing::Test {
 protected:

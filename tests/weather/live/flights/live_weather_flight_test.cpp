@@ -2,8 +2,13 @@
 // weather services: the requests it makes, a redirect, each fault of the services in turn, and the
 // restart, disable and stop while a download hangs on a stalled service.
 
-#include "live_weather_fixture.h"
-#include "plugin_flight.h"
+#include "weather/live/flights/plugin_flight.h"
+#include "weather/live/reply_folder.h"
+#include "weather/live/weather_service_helpers.h"
+
+#include "weather/live/service_urls.h"
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
