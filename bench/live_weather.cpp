@@ -5,6 +5,10 @@
 // applier's own work left out), the aircraft still (the distances unchanged) or moving (the four
 // distance and bearing texts formatted anew each frame). scripts/bench counts its instructions.
 //
+// AreaChangeDuringStall and AreaChangeWithLaunch: the frame that takes a new area, while the
+// abandoned download still holds its slot (the launch waits for a later frame) and while the slot
+// is free (the download's worker is started in the frame).
+//
 // StalledServiceFrames: the real plug-in with live weather on, flying west from Zurich at 600 kt
 // so that a new area, and with it a new download, comes about every minute of simulated time;
 // the weather services stall every answer for 12 s of wall time while the frames go on (one
@@ -107,6 +111,21 @@ void AreaChangeDuringStall(benchmark::State& state) {
     }
 }
 BENCHMARK(AreaChangeDuringStall);
+
+// A new area whose download starts at once: the slot is free.
+void AreaChangeWithLaunch(benchmark::State& state) {
+    AppliedArea area;
+    for (auto _ : state) {
+        state.PauseTiming();
+        while (taskRunning(TaskKind::LiveWeatherDownload)) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        liveWeatherState.firstSearchDone = 0; // Re-Check Now
+        state.ResumeTiming();
+        benchOneControllerFrame();
+    }
+}
+BENCHMARK(AreaChangeWithLaunch)->Iterations(200);
 
 struct FrameTimes {
     double median = 0, p99 = 0, max = 0;

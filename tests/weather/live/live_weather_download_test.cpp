@@ -60,6 +60,21 @@ TEST_F(LiveDownload, WithBothRepliesTheWaitEndsAtOnceAndTheDecodeIsPublished) {
     EXPECT_FALSE(takeLiveWeatherDownload(result));
 }
 
+TEST_F(LiveDownload, TheDownloadWorksOnWhatItWasGivenAtLaunch) {
+    setService(serviceBehaviour(Mode::Stall, 0.3));
+    LiveDownloadOrder o = order();
+    ASSERT_TRUE(launchLiveWeatherDownload(o));
+    // What the main thread changes afterwards is not the download's.
+    o.metarUrl = metarQueryUrl("EDDF");
+    settingsValues.onControlUseNOAAWhenAvailable = 0;
+    liveWeatherExchange = LiveWeatherExchange{};
+    ASSERT_TRUE(taken());
+    EXPECT_EQ(requestPaths(),
+              (std::vector<std::string>{metarPath, "/v1/forecast", "/v1/elevation"}));
+    EXPECT_EQ(queryParameter(simhost::weatherRequests()[0], "stationString"), "LSZH");
+    EXPECT_EQ(result.decode.flags.metarPresent, 1);
+}
+
 TEST_F(LiveDownload, WithTheMetarSourceOffTheForecastAloneEndsTheWaitAtThreeQuartersOfTheTimeOut) {
     ASSERT_TRUE(launchLiveWeatherDownload(order(false)));
     ASSERT_TRUE(answered(2));
