@@ -12,4 +12,6 @@ void resetPluginToLoadState() {
     resetEngineToLoad();
     resetEngineCycleState();
     resetLiveWeatherToLoad();
+    resetWeatherApplierToLoad();
+    resetCloudEnhancerToLoad();
 }

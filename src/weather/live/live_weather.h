@@ -4,6 +4,7 @@
 // simulator's own clouds, the airport lookups, the weather regeneration loop, and the resets.
 
 #include "weather/live/cloud_enhancer.h"
+#include "weather/live/live_weather_report.h"
 #include "weather/live/live_weather_state.h"
 #include "weather/live/nearest_airport.h"
 #include "weather/live/station_lookups.h"
