@@ -21,14 +21,6 @@
 #include <string>
 #include <vector>
 
-// Flights of the real plug-in draw through the simulated simulator's software OpenGL, whose own
-// threads ThreadSanitizer cannot see into; the threaded code of these tests runs in process.
-#if defined(__SANITIZE_THREAD__)
-constexpr bool flightsUnderThreadSanitizer = true;
-#else
-constexpr bool flightsUnderThreadSanitizer = false;
-#endif
-
 inline std::string readLiveFixture(const std::string& relative) {
     std::ifstream file(testpaths::fixture(relative), std::ios::binary);
     EXPECT_TRUE(file) << relative;
