@@ -12,6 +12,4 @@ void resetPluginToLoadState() {
     resetEngineToLoad();
     resetEngineCycleState();
     resetLiveWeatherToLoad();
-    resetWeatherApplierToLoad();
-    resetCloudEnhancerToLoad();
 }
