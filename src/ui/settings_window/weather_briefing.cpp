@@ -43,9 +43,9 @@ enum class Rule : std::uint8_t {
     PressurePascals, // shown in hPa and inHg, held in pascals
     Identifier,      // the airport's identifier, value 1
     CoverCode,
-    CloudBase,       // empty while the layer's cover text is blank
-    HeightAglMsl,    // above the reference ground and above the sea
-    FlightCategory,  // from the VISIBILITY value
+    CloudBase,      // empty while the layer's cover text is blank
+    HeightAglMsl,   // above the reference ground and above the sea
+    FlightCategory, // from the VISIBILITY value
     Intensity,
     RunwayCondition,
     Turbulence,
@@ -337,8 +337,8 @@ void makeEntry(Rule rule, std::uint32_t at, int member, const float* source, con
     case Rule::ConvectiveFlags:
         break;
     case Rule::AircraftCloudType:
-        writeCloudType(at, member, aircraftLayers, v, ground,
-                       flags.aircraftToweringCumulus[member], flags.aircraftCumulonimbus[member]);
+        writeCloudType(at, member, aircraftLayers, v, ground, flags.aircraftToweringCumulus[member],
+                       flags.aircraftCumulonimbus[member]);
         break;
     case Rule::AreaCloudType:
         writeCloudType(at, member, areaLayers, v, ground, flags.areaToweringCumulus[member],

@@ -73,6 +73,9 @@ void writeLocalBriefing(const SimulatorWeather& weather, const NearestAirportInf
                         const BriefingLiveWeather& live, BriefingCloudFlags& flags,
                         WeatherTable& localTable);
 
+// The simulator's weather of this frame, as the plug-in reads it each frame.
+void readSimulatorWeatherFromSnapshot(SimulatorWeather& weather);
+
 // The Weather Briefing sub-page: writes the table (when the window has the services) and shows
 // it.
-void drawWeatherBriefing(const RowContext& context);
+void drawWeatherBriefingPage(const RowContext& context);

@@ -169,9 +169,12 @@ void drawLevelBlock(const BlockTexts& texts, float childWidth) {
 }
 
 constexpr Cell areaCells[] = {
-    {"Pressure", at("PRESSURE_SL")},           {"Temperature", at("TEMPERATURE_GL")},
-    {"Dewpoint", at("DEWPOINT_GL")},           {"Visibility", at("VISIBILITY")},
-    {"Flight category", at("FLIGHTCATEGORY")}, {"Runways", at("RUNWAYFRICTION")},
+    {"Pressure", at("PRESSURE_SL")},
+    {"Temperature", at("TEMPERATURE_GL")},
+    {"Dewpoint", at("DEWPOINT_GL")},
+    {"Visibility", at("VISIBILITY")},
+    {"Flight category", at("FLIGHTCATEGORY")},
+    {"Runways", at("RUNWAYFRICTION")},
     {"Precipitation", at("PRECIPITATIONAREA")},
 };
 constexpr Cell aircraftCells[] = {
@@ -218,7 +221,7 @@ const NearestAirportInfo noAirport{};
 
 } // namespace
 
-void drawWeatherBriefing(const RowContext& context) {
+void drawWeatherBriefingPage(const RowContext& context) {
     const SettingsWindowServices* services = context.services;
     WeatherTable* table = services ? services->localWeather : nullptr;
     SimulatorWeather weather;
@@ -244,8 +247,9 @@ void drawWeatherBriefing(const RowContext& context) {
     drawAirportBlock(texts, childWidth);
     drawValueBlock(texts, "Current Weather at Current Area :", "CurrentWeatheratAera ", areaCells,
                    childWidth);
-    drawValueBlock(texts, "Current Weather at Aircraft Position :",
-                   "CurrentWeatheratAircraftPosition ", aircraftCells, childWidth);
+    drawValueBlock(texts,
+                   "Current Weather at Aircraft Position :", "CurrentWeatheratAircraftPosition ",
+                   aircraftCells, childWidth);
     drawCloudBlock(texts, "Clouds at the Current Area :", "CurrentAreaWeatherClouds",
                    areaCloudColumns, childWidth);
     drawCloudBlock(texts, "Clouds at Aircraft Location :", "CurrentWeatherClouds",
