@@ -207,12 +207,13 @@ TEST_F(BriefingTable, TheStationIsMeasuredFromTheAircraftToTheAirportEntries) {
 
 TEST_F(BriefingTable, TheFlightCategoryFollowsTheVisibilityJustWritten) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    // Each case changes the category, so that a boundary taken on the wrong side shows.
     const EntryCase cases[] =
         {
-            {"0.9", "LIFR", 1.0f}, {"1.0", "IFR", 2.0f},  {"2.99", "IFR", 2.0f},
-            {"3.0", "MVFR", 4.0f}, {"5.0", "MVFR", 4.0f}, {"5.01", "VFR", 5.0f},
+            {"0.9", "LIFR", 1.0f}, {"5.0", "MVFR", 4.0f}, {"1.0", "IFR", 2.0f},
+            {"3.0", "MVFR", 4.0f}, {"2.99", "IFR", 2.0f}, {"5.01", "VFR", 5.0f},
             {"NaN", "VFR", 5.0f}, // not a number: left as it was
-            {"0", "LIFR", 1.0f},   {"-1", "LIFR", 1.0f},
+            {"0", "LIFR", 1.0f},   {"5.01", "VFR", 5.0f}, {"-1", "LIFR", 1.0f},
         };
     Scene s = springAfternoon();
     for (const EntryCase& c : cases) {
