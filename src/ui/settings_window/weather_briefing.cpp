@@ -231,6 +231,15 @@ FlightCategory flightCategoryOf(float statuteMiles) {
     return {nullptr, 0.0f};
 }
 
+// The detection leaves the towering flag as it was when it finds a cumulonimbus. These flags
+// outlive the frame, so a layer that grew from towering cumulus into a cumulonimbus would keep
+// both, and be named as towering cumulus of the wrong depth.
+void clearToweringUnderCumulonimbus(std::uint8_t& toweringCumulus, std::uint8_t cumulonimbus) {
+    if (cumulonimbus) {
+        toweringCumulus = 0;
+    }
+}
+
 void updateConvectiveFlags(const SimulatorWeather& weather, const BriefingLiveWeather& live,
                            BriefingCloudFlags& flags) {
     if (live.liveWeatherSwitch != 1) {
@@ -238,11 +247,14 @@ void updateConvectiveFlags(const SimulatorWeather& weather, const BriefingLiveWe
             detectConvectiveFlags(weather.cloudBase[i], weather.cloudTops[i],
                                   weather.cloudCoverage[i], flags.aircraftToweringCumulus[i],
                                   flags.aircraftCumulonimbus[i]);
+            clearToweringUnderCumulonimbus(flags.aircraftToweringCumulus[i],
+                                           flags.aircraftCumulonimbus[i]);
         }
         for (int i = 0; i < 3; ++i) {
             detectConvectiveFlags(weather.regionCloudBase[i], weather.regionCloudTops[i],
                                   weather.regionCloudCoverage[i], flags.areaToweringCumulus[i],
                                   flags.areaCumulonimbus[i]);
+            clearToweringUnderCumulonimbus(flags.areaToweringCumulus[i], flags.areaCumulonimbus[i]);
         }
     } else if ((live.forecastPresent || live.metarPresent) && live.cumulonimbusFlags &&
                live.toweringCumulusFlags) {

@@ -341,8 +341,10 @@ TEST_F(BriefingTable, ConvectiveFlagsComeFromTheSimulatorsLayersOrFromLiveWeathe
     BriefingCloudFlags stale;
     stale.aircraftCumulonimbus[1] = 1;
     stale.areaToweringCumulus[2] = 1;
+    // Left from frames when the area layer 0 was still towering cumulus.
+    stale.areaToweringCumulus[0] = 1;
     // From the scene: no aircraft layer is thick enough; the area layer 0 (7000 m thick, based
-    // in the low band) is a cumulonimbus.
+    // in the low band) is a cumulonimbus, and so no longer towering cumulus.
     BriefingCloudFlags fromSimulator;
     fromSimulator.areaCumulonimbus[0] = 1;
     BriefingCloudFlags fromLive;
