@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-constexpr ImVec4 valueGrey(0.8f, 0.8f, 0.8f, 1.0f);
-constexpr ImVec4 errorRed(0.98f, 0.0f, 0.0f, 0.98f);
+inline const ImVec4 valueGrey(0.8f, 0.8f, 0.8f, 1.0f);
+inline const ImVec4 errorRed(0.98f, 0.0f, 0.0f, 0.98f);
 
 // Draws text from the cursor in at most maxLines lines of the width left on the current line (of
 // the column, or of the page area): broken between words, and cut where the last line is full. A
