@@ -324,8 +324,7 @@ void drawAreaMetars(const RowContext& context, const LiveWeatherState& state,
     ImGui::SetColumnWidth(0, context.layout.childWidth / 2.0f);
     ImGui::SetColumnWidth(1, context.layout.childWidth / 2.0f);
     const SettingsWindowServices& services = *context.services;
-    if (clocks.flightTime > reportsAfter && clocks.runningTime > aheadColumnAfter &&
-        state.fetchDone) {
+    if (clocks.past(aheadColumnAfter) && state.fetchDone) {
         const AreaEntries ahead{services.liveWeather, nullptr};
         // Drawn before the METAR is read from the same table.
         std::string_view name;

@@ -338,6 +338,23 @@ TEST_F(LiveWeatherPage, TheAreaAheadIsNamedByItsReportItsAirportOrItsPosition) {
     }
 }
 
+TEST_F(LiveWeatherPage, TheAreaAheadsMetarWaitsForTwentySecondsOfBothClocks) {
+    struct Case {
+        float flightTime, runningTime;
+        bool metarShown, briefingShown;
+    };
+    for (const Case c : {Case{19.5f, 100.0f, false, true}, Case{100.0f, 19.5f, false, true},
+                         Case{20.5f, 20.5f, true, true}, Case{100.0f, 18.0f, false, false}}) {
+        SCOPED_TRACE(std::to_string(c.flightTime) + " / " + std::to_string(c.runningTime));
+        withMetarAhead();
+        testFlightTime = c.flightTime;
+        plugin.runningTime = c.runningTime;
+        showTab(drawLiveWeatherPage);
+        EXPECT_EQ(drawn::shown("AHEAD METAR Data : "), c.metarShown);
+        EXPECT_EQ(drawn::shown("Ahead Area Weather Briefing"), c.briefingShown);
+    }
+}
+
 TEST_F(LiveWeatherPage, BriefingRowsShowOnlyFilledEntriesLevelWithTheirLabels) {
     withMetarAhead();
     writeWeather(liveTable, "ICAO", "LSZH-REPORT", 0.0f);
