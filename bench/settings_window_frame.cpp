@@ -1,9 +1,10 @@
 // One frame of the settings window as shipped (the GUI build of the whole window and the submission
 // of its draw lists to OpenGL, Mesa's software driver with rasterization off), beside the same
 // window host frame with no contents. The window shows the Settings page past its warm-up with
-// one of its tabs (the Atmosphere tab, the factory choice, in SettingsWindowFrame), the Weather
-// Briefing, or the About page. scripts/bench counts the instructions of benchOneSettingsWindowFrame
-// and of benchOneEmptyWindowFrame.
+// one of its tabs (the Atmosphere tab, the factory choice, in SettingsWindowFrame; the Weather
+// tab's Live Weather page with a decoded report of each area, its Weather Search page with one
+// airport's report, and the Weather Briefing), or the About page. scripts/bench counts the
+// instructions of benchOneSettingsWindowFrame and of benchOneEmptyWindowFrame.
 
 #include "host_windows.h"
 #include "simhost.h"
@@ -16,6 +17,8 @@
 #include "simdata/simdata.h"
 #include "ui/host/window_host.h"
 #include "ui/settings_window/settings_window.h"
+#include "weather/live/live_weather.h"
+#include "weather/store/weather_store.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
@@ -44,9 +47,74 @@ enum class Contents {
     CloudsTab,
     WaterTab,
     SceneryTab,
+    LiveWeatherPage,
+    WeatherSearchPage,
     WeatherBriefing,
     AboutPage
 };
+
+// Decoded texts as a report fills them in, for the entries the weather pages show.
+struct ReportEntry {
+    const char* key;
+    const char* text;
+};
+constexpr ReportEntry reportEntries[] = {
+    {"ICAO", "LSZH"},
+    {"METAR", "LSZH 291450Z 24008KT 9999 FEW030 SCT045 BKN080 12/07 Q1015 NOSIG"},
+    {"TIME", "2019-09-29T14:50:00Z"},
+    {"LATITUDE", "47.48 degrees"},
+    {"LONGITUDE", "8.53 degrees"},
+    {"GROUNDALTITUDE", "1417 ft | 432 m"},
+    {"FLIGHTCATEGORY", "VFR"},
+    {"WINDDIRECTION_GL", "240 degrees"},
+    {"WINDSPEED_GL", "8.0 kts | 9.2 mph"},
+    {"VISIBILITY", "6.21 SM | 9.99 KM"},
+    {"TEMPERATURE_GL", "12.00 C | 53.60 F"},
+    {"DEWPOINT_GL", "7.00 C | 44.60 F"},
+    {"PRESSURE_SL", "1015 hPa | 29.97 inHg"},
+    {"TOTALCLOUDSCOVERAGE", "FEW at 3000 ft AGL | 4400 ft MSL"},
+    {"STATIONDISTANCE", "1.51 NM | 2.79 KM"},
+    {"STATIONHEADING", "330 degrees"},
+};
+
+// Live weather on with its first download decoded, the area left behind holding the same report.
+void showLiveWeatherReports() {
+    settingsValues.LiveWeatherSwitch = 1;
+    pluginState.runningTime = 30.0f;
+    LiveWeatherState& state = liveWeatherState;
+    state.fetchDone = 1;
+    state.metarPresent = 1;
+    state.backwardMetarPresent = 1;
+    state.statusText = currentWeatherStatusText;
+    state.stationIcao = state.backwardIcao = "LSZH";
+    state.stationName = state.backwardName = "Zurich Airport";
+    for (const ReportEntry& entry : reportEntries) {
+        writeWeather(liveWeatherTable, entry.key, entry.text, 1.0f);
+        backwardAreaRecord(backwardAreaIndex(entry.key)).text = entry.text;
+    }
+}
+
+// One airport looked up with its report, the refresh counting down.
+void showAirportReport() {
+    pluginState.runningTime = 30.0f;
+    uiState.weatherSearch.stations[0].typedIcao = {'L', 'S', 'Z', 'H'};
+    departureLookup.done = 1;
+    departureLookup.present = 1;
+    stationRefresh.interval = 3600.0f;
+    for (const ReportEntry& entry : reportEntries) {
+        writeWeather(departureStationTable, entry.key, entry.text, 1.0f);
+    }
+}
+
+void clearWeatherPages() {
+    liveWeatherState = LiveWeatherState{};
+    departureLookup.done = departureLookup.present = 0;
+    clearWeatherTable(liveWeatherTable);
+    clearWeatherTable(departureStationTable);
+    for (const ReportEntry& entry : reportEntries) {
+        backwardAreaRecord(backwardAreaIndex(entry.key)) = WeatherValue{};
+    }
+}
 
 // The main window at 1920 x 1080 with the chosen contents, laid out by a few frames.
 class WindowFlight {
@@ -70,13 +138,22 @@ public:
             settingsValues.currentButtonTabWaterSelected = contents == Contents::WaterTab ? 1 : 0;
             settingsValues.currentButtonTabScenerySelected =
                 contents == Contents::SceneryTab ? 1 : 0;
-            // The briefing rewrites its table from the snapshot in every frame it is drawn.
-            settingsValues.currentButtonTabWeatherSelected =
-                contents == Contents::WeatherBriefing ? 1 : 0;
-            settingsValues.currentButtonTabWeatherLocalWeatherSelected =
-                contents == Contents::WeatherBriefing ? 1 : 0;
             // The lights texture in place, as after a good installation.
             settingsValues.lightsFileInstalled = 1;
+            const bool live = contents == Contents::LiveWeatherPage;
+            const bool search = contents == Contents::WeatherSearchPage;
+            // The briefing rewrites its table from the snapshot in every frame it is drawn.
+            const bool briefing = contents == Contents::WeatherBriefing;
+            settingsValues.currentButtonTabWeatherSelected = live || search || briefing ? 1 : 0;
+            settingsValues.currentButtonTabWeatherLiveWeatherSelected = live ? 1 : 0;
+            settingsValues.currentButtonTabWeatherSearchWeatherSelected = search ? 1 : 0;
+            settingsValues.currentButtonTabWeatherLocalWeatherSelected = briefing ? 1 : 0;
+            if (live) {
+                showLiveWeatherReports();
+            }
+            if (search) {
+                showAirportReport();
+            }
         }
         createFontAtlas();
         createMainWindow(2, 1);
@@ -89,6 +166,7 @@ public:
         releaseFontAtlas();
         setWindowContents(nullptr);
         pluginState = PluginState{};
+        clearWeatherPages();
         simhost::reset();
     }
 
@@ -128,6 +206,12 @@ void SettingsWindowWaterFrame(benchmark::State& state) {
 void SettingsWindowSceneryFrame(benchmark::State& state) {
     windowFrame<benchOneSettingsWindowFrame>(state, Contents::SceneryTab);
 }
+void SettingsWindowLiveWeatherFrame(benchmark::State& state) {
+    windowFrame<benchOneSettingsWindowFrame>(state, Contents::LiveWeatherPage);
+}
+void SettingsWindowWeatherSearchFrame(benchmark::State& state) {
+    windowFrame<benchOneSettingsWindowFrame>(state, Contents::WeatherSearchPage);
+}
 void SettingsWindowWeatherBriefingFrame(benchmark::State& state) {
     windowFrame<benchOneSettingsWindowFrame>(state, Contents::WeatherBriefing);
 }
@@ -140,6 +224,8 @@ BENCHMARK(SettingsWindowCloudsFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SettingsWindowWaterFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SettingsWindowSceneryFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SettingsWindowWeatherBriefingFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SettingsWindowLiveWeatherFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SettingsWindowWeatherSearchFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SettingsWindowAboutFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -81,6 +81,15 @@ SettingsWindowServices makeServices() {
     services.liveWeatherState = &liveWeatherState;
     services.nearestAirport = &nearestAirportInfo;
     services.readSimulatorWeather = readSimulatorWeatherFromSnapshot;
+    services.backwardArea = backwardAreaWeather.data();
+    services.applyCloudPreset = applyCloudPreset;
+    services.stationLookups[0] = &departureLookup;
+    services.stationLookups[1] = &arrivalLookup;
+    services.stationLookups[2] = &alternateLookup;
+    services.startStationLookup[0] = startDepartureMetarLookup;
+    services.startStationLookup[1] = startArrivalMetarLookup;
+    services.startStationLookup[2] = startAlternateMetarLookup;
+    services.stationRefresh = &stationRefresh;
     services.nameMainWindow = nameMainWindow;
     services.windowPoppedOut = windowPoppedOut;
     services.windowInVr = windowInVr;

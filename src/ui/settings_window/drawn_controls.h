@@ -19,6 +19,7 @@ enum class DrawnKind : std::uint8_t {
     Text,      // a text item of the layout
     DrawnText, // a text drawn on the window's draw list (hover texts, title lines)
     Area,      // a region of the window: the page area, recorded after everything drawn in it
+    TextInput, // a text field; its value is the text it holds
 };
 
 struct DrawnControl {
@@ -45,6 +46,9 @@ void recordDrawnRect(DrawnKind kind, const char* label, const std::string& value
                      float top, float right, float bottom, bool hovered);
 std::string drawnValue(float value);
 std::string drawnValue(int value);
+inline const std::string& drawnValue(const std::string& value) {
+    return value;
+}
 
 #define CLM_RECORD_ITEM(kind, label, value) recordDrawnItem(kind, label, drawnValue(value))
 #define CLM_RECORD_BUTTON(label) recordDrawnItem(DrawnKind::Button, label, std::string())

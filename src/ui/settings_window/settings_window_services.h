@@ -9,6 +9,7 @@
 #include "XPLMProcessing.h"
 
 #include <cstdint>
+#include <string_view>
 
 struct LiveWeatherState;
 struct ManualPendingFlags;
@@ -16,6 +17,8 @@ struct NearestAirportInfo;
 struct PluginState;
 struct SettingsValues;
 struct SimulatorWeather;
+struct StationMetarLookup;
+struct StationRefresh;
 struct WeatherTable;
 struct WeatherValue;
 
@@ -65,6 +68,13 @@ struct SettingsWindowServices {
     void (*readSimulatorWeather)(SimulatorWeather& weather) = nullptr;
     // Writes the custom cloud preset 1, 2 or 3 at once and sets preset back to 0.
     void (*applyCloudPreset)(std::int32_t& preset) = nullptr;
+    // The Weather Search page's airports, departure, arrival and alternate: their lookups (the
+    // page reads their flags and clears done after showing a failure), their launchers (given the
+    // ICAO with its white space removed; false when refused, with no request made) and the refresh
+    // that relaunches them, whose timer the redownload button restarts.
+    StationMetarLookup* stationLookups[3] = {};
+    bool (*startStationLookup[3])(std::string_view icao) = {};
+    StationRefresh* stationRefresh = nullptr;
 
     // Window placement. The window names itself as the main window at every draw, asks where the
     // simulator shows it, hides itself at the end of the splash, and has a positioning mode

@@ -1,36 +1,29 @@
 // The Weather tab of the Settings page: the sub-page whose flag the Weather sub-tab bar set.
 
 #include "ui/settings_window/settings_tabs.h"
-
-#include <array>
+#include "ui/settings_window/weather_briefing.h"
+#include "ui/settings_window/weather_pages.h"
 
 namespace {
-
-// Each sub-page's rows, top to bottom; a sub-page shows its title until they are filled in.
-constexpr std::array<Row, 0> liveWeatherRows{};
-constexpr std::array<Row, 0> weatherSearchRows{};
-constexpr std::array<Row, 1> weatherBriefingRows{customRow(drawWeatherBriefingPage)};
 
 struct WeatherSubPage {
     std::uint8_t SettingsValues::*selected;
     float SettingsValues::*buttonAlpha;
     const char* pageTitle;
-    const Row* rows;
-    std::size_t rowCount;
+    void (*draw)(const RowContext& context);
 };
 
 // In drawing order: with several flags set, the last one drawn names the page.
 const WeatherSubPage subPages[] = {
     {&SettingsValues::currentButtonTabWeatherLiveWeatherSelected,
      &SettingsValues::currentButtonTabWeatherLiveWeather,
-     "Settings - Weather - Cirelumo Live Weather", liveWeatherRows.data(), liveWeatherRows.size()},
+     "Settings - Weather - Cirelumo Live Weather", drawLiveWeatherPage},
     {&SettingsValues::currentButtonTabWeatherSearchWeatherSelected,
      &SettingsValues::currentButtonTabWeatherSearchWeather,
-     "Settings - Weather - Real Weather Search", weatherSearchRows.data(),
-     weatherSearchRows.size()},
+     "Settings - Weather - Real Weather Search", drawWeatherSearchPage},
     {&SettingsValues::currentButtonTabWeatherLocalWeatherSelected,
      &SettingsValues::currentButtonTabWeatherLocalWeather, "Settings - Weather - Weather Briefing",
-     weatherBriefingRows.data(), weatherBriefingRows.size()},
+     drawWeatherBriefingPage},
 };
 
 } // namespace
@@ -51,7 +44,7 @@ void drawWeatherTab(const RowContext& context) {
     for (const WeatherSubPage& page : subPages) {
         if (settings.*page.selected) {
             uiState.pageTitle = page.pageTitle;
-            drawRows(page.rows, page.rowCount, context);
+            page.draw(context);
         }
     }
 }

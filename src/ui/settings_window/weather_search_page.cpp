@@ -1,0 +1,315 @@
+// The Weather Search sub-page: the refresh interval and the redownload of the airports' METARs,
+// the departure, arrival and alternate airports each with its ICAO field, Get button and METAR,
+// and the decoded reports side by side.
+
+#include "ui/settings_window/drawn_controls.h"
+#include "ui/settings_window/weather_pages.h"
+#include "ui/settings_window/weather_texts.h"
+
+#include "core/core.h"
+#include "weather/live/live_weather.h"
+#include "weather/store/weather_store.h"
+
+#include <string_view>
+
+namespace {
+
+constexpr float failureShownSeconds = 5.0f;
+
+const char* const refreshItems[] = {"Every Hour", "Every 30m", "Every 15m", "Every 10m",
+                                    "Every 5m"};
+
+constexpr const char* refreshHoverText =
+    "Refresh time rate for METAR reports, search for airports then click to configure";
+constexpr const char* failureText =
+    "*It seems you've Connection timeout! you are offline! Weather server is down!, or METAR is "
+    "unavailable for the entered ICAO!\n"
+    "Try to increase Connection timeout from within About tab, check your internet connection, "
+    "and check.";
+
+// The texts and table of one searched airport.
+struct SearchedAirport {
+    const char* heading;
+    const char* inputId;
+    const char* hint;
+    const char* waitingText;
+    const char* getButton;
+    const char* getHoverText;
+    const char* emptyIcaoText;
+    const char* distanceLabel;
+    const char* headingLabel;
+    WeatherTable* SettingsWindowServices::*table;
+};
+const SearchedAirport searchedAirports[searchedStationCount] = {
+    {"Departue Airport", "##ICAOdep", "Enter Departure Airport ICAO",
+     "Getting Departure Weather Please Wait...", " Get Dep Weather ",
+     "Click to search for Weather data at Departure Airport",
+     "Please Enter Departure ICAO! The field can not be empty!", "Distance To Dep",
+     "Heading To Dep", &SettingsWindowServices::departureStation},
+    {"Arrival Airport", "##ICAOarr", "Enter Arrival Airport ICAO",
+     "Getting Arrival Weather Please Wait...", " Get Arr Weather ",
+     "Click to search for Weather data at Arrival Airport",
+     "Please Enter Arrival ICAO! The field can not be empty!", "Distance To Arr", "Heading To Arr",
+     &SettingsWindowServices::arrivalStation},
+    {"Alternate Airport", "##ICAOalt", "Enter Alternate Airport ICAO",
+     "Getting Alternate Weather Please Wait...", " Get Alt Weather ",
+     "Click to search for Weather data at Alternate Airport",
+     "Please Enter Alternate ICAO! The field can not be empty!", "Distance To Alt",
+     "Heading To Alt", &SettingsWindowServices::alternateStation},
+};
+
+constexpr std::uint32_t stationKey(std::string_view key) {
+    return keyPosition(stationWeatherKeys, key);
+}
+constexpr std::uint32_t metarKey = stationKey("METAR");
+
+// The report rows under the airports; a row is drawn only when the airport's text is not blank.
+// Label null: the airport's own distance or heading label.
+enum class OwnLabel : std::uint8_t { None, Distance, Heading };
+struct ReportRow {
+    const char* label;
+    std::uint32_t key;
+    int group;
+    OwnLabel own = OwnLabel::None;
+};
+const ReportRow reportRows[] = {
+    {nullptr, stationKey("STATIONDISTANCE"), 1, OwnLabel::Distance},
+    {nullptr, stationKey("STATIONHEADING"), 1, OwnLabel::Heading},
+    {"METAR observed", stationKey("TIME"), 2},
+    {"Latitude", stationKey("LATITUDE"), 2},
+    {"Longitude", stationKey("LONGITUDE"), 2},
+    {"Station elevation", stationKey("GROUNDALTITUDE"), 2},
+    {"Flight category", stationKey("FLIGHTCATEGORY"), 2},
+    {"Precipitation", stationKey("PRECIPITATION"), 2},
+    {"Runways status", stationKey("RUNWAYFRICTION"), 2},
+    {"Wind direction", stationKey("WINDDIRECTION_GL"), 3},
+    {"Wind speed", stationKey("WINDSPEED_GL"), 3},
+    {"Visibility", stationKey("VISIBILITY"), 3},
+    {"Temperature", stationKey("TEMPERATURE_GL"), 3},
+    {"Dewpoint", stationKey("DEWPOINT_GL"), 3},
+    {"Pressure", stationKey("PRESSURE_SL"), 3},
+    {"Wind gust", stationKey("WINDSHEAR_GL"), 4},
+    {"Weather Status", stationKey("WXCONDITION"), 4},
+    {"Clouds", stationKey("TOTALCLOUDSCOVERAGE"), 4},
+};
+
+DurationText redownloadLeft;
+
+bool isWhiteSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+StationMetarLookup* lookupOf(const SettingsWindowServices* services, int station) {
+    return services ? services->stationLookups[station] : nullptr;
+}
+
+// The typed ICAO without its white space goes to the airport's launcher, which refuses anything
+// but letters and digits before any request (the lookup then ends without a report).
+void launchLookup(const SettingsWindowServices* services, int station, char* typedIcao) {
+    removeWhiteSpace(typedIcao);
+    if (services && services->startStationLookup[station]) {
+        services->startStationLookup[station](typedIcao);
+    }
+}
+
+bool anyLookup(const SettingsWindowServices* services, std::uint8_t StationMetarLookup::*flag) {
+    for (int station = 0; station < searchedStationCount; ++station) {
+        const StationMetarLookup* lookup = lookupOf(services, station);
+        if (lookup && lookup->*flag) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void drawRefreshRow(const RowContext& context, WeatherSearchPageState& page) {
+    const SettingsWindowServices* services = context.services;
+    drawText("METARS Redownload");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(context.layout.childWidth / 8.0f);
+    drawCombo("##METARTimeSequence", context.settings.weatherSearchTimeUpdateItems_Current,
+              refreshItems, static_cast<int>(std::size(refreshItems)), refreshHoverText,
+              context.hover);
+    StationRefresh* refresh = services ? services->stationRefresh : nullptr;
+    if (refresh && anyLookup(services, &StationMetarLookup::present)) {
+        const float wideGap = 1.5f * context.layout.fontSizeBase;
+        ImGui::SameLine(0.0f, wideGap);
+        drawText("Redownloading After");
+        ImGui::SameLine();
+        drawText(redownloadLeft.of(refresh->interval - refresh->displayedTimer));
+        if (anyLookup(services, &StationMetarLookup::busy)) {
+            ImGui::SameLine(0.0f, wideGap);
+            drawText("Getting Weather Reports, Please Wait...");
+        } else {
+            ImGui::SameLine();
+            if (drawButton(" Redownload METARS Now ").clicked) {
+                page.redownloadRequested = page.redownloadRequested ? 0 : 1;
+            }
+        }
+    }
+    if (page.redownloadRequested) {
+        for (int station = 0; station < searchedStationCount; ++station) {
+            char* typed = page.stations[station].typedIcao.data();
+            if (!isBlank(typed)) {
+                launchLookup(services, station, typed);
+            }
+        }
+        if (refresh) {
+            refresh->timer = 0.0f;
+        }
+        page.redownloadRequested = 0;
+    }
+}
+
+void drawAirportColumn(const RowContext& context, int station, StationSearchState& search) {
+    const SearchedAirport& airport = searchedAirports[station];
+    const SettingsWindowServices* services = context.services;
+    StationMetarLookup* lookup = lookupOf(services, station);
+
+    ImGui::SetWindowFontScale(1.1f);
+    drawText(airport.heading);
+    ImGui::SetWindowFontScale(1.0f);
+
+    ImGui::SetNextItemWidth(context.layout.childWidth / 6.0f);
+    ImGui::InputTextWithHint(airport.inputId, airport.hint, search.typedIcao.data(),
+                             search.typedIcao.size(), ImGuiInputTextFlags_CharsUppercase);
+    CLM_RECORD_RECT(DrawnKind::TextInput, airport.inputId, std::string(search.typedIcao.data()),
+                    ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), ImGui::IsItemHovered());
+    if (ImGui::IsItemClicked()) {
+        search.emptyIcaoError = 0;
+    }
+
+    if (lookup && lookup->busy) {
+        drawText(airport.waitingText);
+    } else {
+        ImGui::SameLine();
+        if (drawButton(airport.getButton).clicked) {
+            if (isBlank(search.typedIcao.data())) {
+                search.emptyIcaoError = search.emptyIcaoError ? 0 : 1;
+            } else {
+                removeWhiteSpace(search.typedIcao.data());
+                search.lookupRequested = search.lookupRequested ? 0 : 1;
+            }
+        }
+        hoverTextOfLastItem(context.hover, airport.getHoverText);
+        if (search.emptyIcaoError) {
+            drawColoredText(errorRed, airport.emptyIcaoText);
+        }
+    }
+    if (search.lookupRequested) {
+        launchLookup(services, station, search.typedIcao.data());
+        search.lookupRequested = 0;
+    }
+
+    if (lookup && lookup->done) {
+        const std::string_view metar =
+            entryAt(services ? services->*airport.table : nullptr, metarKey).text;
+        if (!isBlank(metar)) {
+            drawValueText(metar, 4);
+        } else {
+            advanceTimer(search.failureTimer);
+            if (search.failureTimer < failureShownSeconds) {
+                drawBoxedText(failureText, nullptr, 8);
+            } else {
+                search.failureTimer = 0.0f;
+                lookup->done = 0;
+            }
+        }
+    }
+    ImGui::NewLine();
+}
+
+bool anyMetarShown(const SettingsWindowServices* services) {
+    if (!services) {
+        return false;
+    }
+    for (const SearchedAirport& airport : searchedAirports) {
+        if (!isBlank(entryAt(services->*airport.table, metarKey).text)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* labelOf(const ReportRow& row, const SearchedAirport& airport) {
+    switch (row.own) {
+    case OwnLabel::Distance:
+        return airport.distanceLabel;
+    case OwnLabel::Heading:
+        return airport.headingLabel;
+    case OwnLabel::None:
+        break;
+    }
+    return row.label;
+}
+
+// One airport's label column or value column of the report.
+void drawReportColumn(WeatherTable* table, const SearchedAirport& airport, bool values) {
+    ImGui::NewLine();
+    int group = reportRows[0].group;
+    for (const ReportRow& row : reportRows) {
+        if (row.group != group) {
+            ImGui::NewLine();
+            group = row.group;
+        }
+        const std::string_view text = entryAt(table, row.key).text;
+        if (isBlank(text)) {
+            continue;
+        }
+        if (values) {
+            drawValueText(text);
+        } else {
+            drawText(labelOf(row, airport));
+        }
+    }
+}
+
+void drawReports(const RowContext& context) {
+    const SettingsWindowServices* services = context.services;
+    if (!anyMetarShown(services)) {
+        return;
+    }
+    ImGui::Columns(2 * searchedStationCount, "AirportsMetarsReports", false);
+    for (int station = 0; station < searchedStationCount; ++station) {
+        ImGui::SetColumnWidth(2 * station, context.layout.childWidth / 9.0f);
+        ImGui::SetColumnWidth(2 * station + 1, context.layout.childWidth / 4.5f);
+    }
+    for (const SearchedAirport& airport : searchedAirports) {
+        WeatherTable* table = services->*airport.table;
+        drawReportColumn(table, airport, false);
+        ImGui::NextColumn();
+        drawReportColumn(table, airport, true);
+        ImGui::NextColumn();
+    }
+    ImGui::Columns(1);
+}
+
+} // namespace
+
+void removeWhiteSpace(char* text) {
+    char* kept = text;
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (!isWhiteSpace(*c)) {
+            *kept++ = *c;
+        }
+    }
+    *kept = '\0';
+}
+
+void drawWeatherSearchPage(const RowContext& context) {
+    WeatherSearchPageState& page = uiState.weatherSearch;
+    drawRefreshRow(context, page);
+    ImGui::NewLine();
+    ImGui::Separator();
+    ImGui::Columns(searchedStationCount, "RealWeatherSearchColumns", false);
+    for (int station = 0; station < searchedStationCount; ++station) {
+        ImGui::SetColumnWidth(station, context.layout.childWidth / 3.0f);
+    }
+    for (int station = 0; station < searchedStationCount; ++station) {
+        drawAirportColumn(context, station, page.stations[station]);
+        ImGui::NextColumn();
+    }
+    ImGui::Columns(1);
+    ImGui::Separator();
+    drawReports(context);
+}

@@ -1,0 +1,275 @@
+// The Weather tab's Live Weather and Weather Search sub-pages in flights of the real plug-in with
+// the simulated weather services answering from recorded replies near Zurich: the switch, the
+// status and reports of the decoded replies, Re-Check Now, Apply Now, the cloud presets, and the
+// airport lookups with their failures, the refused ICAO, the redownload and the refresh interval.
+
+#include "settings_window_flight.h"
+
+#include "support/test_paths.h"
+#include "weather/live/reply_folder.h"
+#include "weather/live/weather_service_helpers.h"
+
+#include "weather/live/live_weather.h"
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class WeatherTabFlight : public SettingsWindowFlight {
+protected:
+    void SetUp() override {
+        SettingsWindowFlight::SetUp();
+        simhost::WorldOptions options;
+        options.root = root().root().string();
+        options.airportsFile = testpaths::fixture("navigation/airports_small.json");
+        simhost::reset(options);
+        simhost::startWeatherService(replies_.path().string());
+    }
+
+    // The plug-in with these settings, on the Weather tab's sub-page behind subTab.
+    void startOnWeatherPage(const std::string& settingsJson, const char* subTab) {
+        writeTextFile(root().pluginFile("Settings.json"), settingsJson);
+        startOnSettingsPage();
+        ASSERT_TRUE(drawn::click(" Weather "));
+        ASSERT_TRUE(drawn::click(subTab));
+    }
+
+    // Frames, each followed by a short pause so that the download workers keep up with the
+    // simulated time, until done() holds; false when the bound of simulated seconds came first.
+    static bool flyUntil(const std::function<bool()>& done, double boundSeconds = 120.0) {
+        const double end = simhost::elapsedSeconds() + boundSeconds;
+        while (!done()) {
+            if (simhost::elapsedSeconds() >= end) {
+                return false;
+            }
+            simhost::runFrame();
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+        return true;
+    }
+    static void flyFor(double seconds) {
+        flyUntil([] { return false; }, seconds);
+    }
+
+    static std::size_t requestCount() { return simhost::weatherRequests().size(); }
+    // The METAR requests from the index first on, by the station they asked for.
+    static std::vector<std::string> metarStationsFrom(std::size_t first) {
+        std::vector<std::string> stations;
+        const std::vector<simhost::WeatherRequest> all = simhost::weatherRequests();
+        for (std::size_t i = first; i < all.size(); ++i) {
+            if (all[i].path == metarPath) {
+                stations.push_back(queryParameter(all[i], "stationString"));
+            }
+        }
+        return stations;
+    }
+
+    static void type(const std::string& field, const std::string& text) {
+        ASSERT_TRUE(drawn::click(field));
+        for (const char c : text) {
+            simhost::keyDown(c, 0);
+            simhost::runFrame();
+            simhost::keyUp(c, 0);
+            simhost::runFrame();
+        }
+    }
+    // The text item drawn right after the one labelled label in the last frame.
+    static std::string textAfter(const std::string& label) {
+        const auto& controls = drawnControls();
+        for (std::size_t i = 0; i + 1 < controls.size(); ++i) {
+            if (controls[i].label == label) {
+                for (std::size_t j = i + 1; j < controls.size(); ++j) {
+                    if (controls[j].kind == DrawnKind::Text) {
+                        return controls[j].label;
+                    }
+                }
+            }
+        }
+        return "";
+    }
+    // The value drawn level with a label, to its right.
+    static std::string valueBeside(const std::string& label) {
+        const DrawnControl* l = drawn::find(label);
+        if (!l) {
+            return "(no label)";
+        }
+        for (const DrawnControl& c : drawnControls()) {
+            if (c.kind == DrawnKind::Text && c.left > l->right && std::abs(c.top - l->top) < 0.5f) {
+                return c.label;
+            }
+        }
+        return "(no value)";
+    }
+    static bool textStartingWith(const std::string& prefix) {
+        for (const DrawnControl& c : drawnControls()) {
+            if (c.kind == DrawnKind::Text && c.label.rfind(prefix, 0) == 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+    static bool failureTextShown() {
+        return textStartingWith("*It seems you've Connection timeout! you are offline!");
+    }
+    // The airport's METAR, broken over the lines of its column.
+    static bool lszhMetarShown() { return textStartingWith("LSZH 291450Z 24008KT"); }
+
+private:
+    ReplyFolder replies_;
+};
+
+constexpr const char* lszhMetar =
+    "LSZH 291450Z 24008KT 9999 FEW030 SCT045 BKN080 12/07 Q1015 NOSIG";
+
+TEST_F(WeatherTabFlight, TheSwitchTurnsLiveWeatherOnWithItsReportsAndOffAgain) {
+    startOnWeatherPage(R"({"onControlUseNOAAWhenAvailable":1})", " Live Weather ");
+    const double changeModeBefore = simhost::getValue("sim/weather/region/change_mode");
+    EXPECT_TRUE(drawn::shown("Custom Clouds Presets"));
+    EXPECT_EQ(requestCount(), 0u);
+
+    ASSERT_TRUE(drawn::drag("##Get Live Weather", 200));
+    EXPECT_EQ(settingsValues.LiveWeatherSwitch, 1);
+    ASSERT_TRUE(flyUntil([] { return drawn::shown("AHEAD METAR Data : "); }));
+    EXPECT_EQ(metarStationsFrom(0), std::vector<std::string>{"LSZH"});
+    EXPECT_EQ(requestPaths(),
+              (std::vector<std::string>{metarPath, "/v1/forecast", "/v1/elevation"}));
+    EXPECT_EQ(textAfter("*The current weather at :"), "LSZH");
+    EXPECT_TRUE(drawn::shown(lszhMetar));
+    EXPECT_FALSE(drawn::shown("Custom Clouds Presets"));
+    EXPECT_TRUE(drawn::shown("##LIVEWEATHERTimeSequence"));
+    EXPECT_EQ(simhost::getValue("sim/weather/region/change_mode"), 3.0);
+
+    // The briefing of the area ahead, decoded from the recorded reply.
+    struct Row {
+        const char* label;
+        const char* value;
+    };
+    for (const Row row :
+         {Row{"Ahead About", "LSZH"}, Row{"Temperature", "12.00 C | 53.60 F"},
+          Row{"Dewpoint", "7.00 C | 44.60 F"}, Row{"Wind speed", "8.0 kts | 9.2 mph"},
+          Row{"Pressure", "1015 hPa | 29.97 inHg"}, Row{"Flight category", "VFR"}}) {
+        EXPECT_EQ(valueBeside(row.label), row.value) << row.label;
+    }
+
+    ASSERT_TRUE(drawn::drag("##Get Live Weather", -200));
+    EXPECT_EQ(settingsValues.LiveWeatherSwitch, 0);
+    flyFor(2.0);
+    EXPECT_EQ(simhost::getValue("sim/weather/region/change_mode"), changeModeBefore);
+    EXPECT_TRUE(drawn::shown("Custom Clouds Presets"));
+    EXPECT_FALSE(drawn::shown("AHEAD METAR Data : "));
+}
+
+TEST_F(WeatherTabFlight, ReCheckNowAsksAgainAndApplyNowSettlesTheWeatherAtOnce) {
+    startOnWeatherPage(R"({"LiveWeatherSwitch":1})", " Live Weather ");
+    ASSERT_TRUE(flyUntil([] { return drawn::shown(" Apply Now "); }));
+    // The METAR source is off: the forecast alone, with a report built from it.
+    EXPECT_TRUE(drawn::shown("AHEAD Cirelumo Auto METAR Builder : "));
+    EXPECT_EQ(requestPaths(), (std::vector<std::string>{"/v1/forecast", "/v1/elevation"}));
+
+    const std::uint64_t regenerations = simhost::commandRuns("sim/operation/regen_weather");
+    ASSERT_TRUE(drawn::click(" Apply Now "));
+    ASSERT_TRUE(flyUntil([] { return liveWeatherState.weatherSettled == 1; }, 5.0));
+    flyFor(2.0);
+    EXPECT_FALSE(drawn::shown(" Apply Now "));
+    EXPECT_EQ(liveWeatherState.applyNowRequested, 0);
+    EXPECT_EQ(simhost::commandRuns("sim/operation/regen_weather"), regenerations + 1);
+
+    const std::size_t before = requestCount();
+    ASSERT_TRUE(drawn::click(" Re-Check Now "));
+    ASSERT_TRUE(flyUntil([&] { return requestCount() >= before + 2; }, 60.0));
+    EXPECT_TRUE(flyUntil([] { return drawn::shown(" Re-Check Now "); }, 60.0));
+}
+
+TEST_F(WeatherTabFlight, TheCloudPresetsWriteTheirLayersWhileLiveWeatherIsOff) {
+    startOnWeatherPage("{}", " Live Weather ");
+    flyFor(30.0); // past the time nudge of the warm-up
+    ASSERT_TRUE(drawn::shown(" Cumulus "));
+    const std::uint64_t regenerations = simhost::commandRuns("sim/operation/regen_weather");
+    ASSERT_TRUE(drawn::click(" Cumulus "));
+    flyFor(1.0);
+    EXPECT_EQ(simhost::getArray("sim/weather/region/cloud_type"),
+              (std::vector<double>{2.2f, 2.2f, 2.2f}));
+    EXPECT_EQ(simhost::getArray("sim/weather/region/cloud_coverage_percent"),
+              (std::vector<double>{0.25f, 0.0f, 0.0f}));
+    EXPECT_EQ(simhost::commandRuns("sim/operation/regen_weather"), regenerations + 1);
+    EXPECT_EQ(uiState.cloudPresetIndex, 0);
+}
+
+TEST_F(WeatherTabFlight, AirportLookupsShowTheirReportFailureOrRefusal) {
+    startOnWeatherPage("{}", " Weather Search ");
+    type("##ICAOdep", "ls zh");
+    EXPECT_EQ(drawn::find("##ICAOdep")->value, "LS ZH");
+    ASSERT_TRUE(drawn::click(" Get Dep Weather "));
+    EXPECT_EQ(drawn::find("##ICAOdep")->value, "LSZH");
+    ASSERT_TRUE(flyUntil(lszhMetarShown, 30.0));
+    EXPECT_EQ(metarStationsFrom(0), std::vector<std::string>{"LSZH"});
+    struct Row {
+        const char* label;
+        const char* value;
+    };
+    for (const Row row :
+         {Row{"Temperature", "12.00 C | 53.60 F"}, Row{"Wind speed", "8.0 kts | 9.2 mph"},
+          Row{"Pressure", "1015 hPa | 29.97 inHg"}, Row{"Flight category", "VFR"}}) {
+        EXPECT_EQ(valueBeside(row.label), row.value) << row.label;
+    }
+    // Distance and bearing from the aircraft, once the scheduler has run.
+    ASSERT_TRUE(flyUntil([] { return drawn::shown("Distance To Dep"); }, 5.0));
+    EXPECT_TRUE(drawn::shown("Heading To Dep"));
+    EXPECT_NE(valueBeside("Distance To Dep").find(" NM | "), std::string::npos);
+
+    // An airport the service has no report for: the failure text for 5 s, then nothing.
+    type("##ICAOarr", "egll");
+    std::size_t before = requestCount();
+    ASSERT_TRUE(drawn::click(" Get Arr Weather "));
+    ASSERT_TRUE(flyUntil(failureTextShown, 30.0));
+    EXPECT_EQ(metarStationsFrom(before), std::vector<std::string>{"EGLL"});
+    const double failedAt = simhost::elapsedSeconds();
+    ASSERT_TRUE(flyUntil([] { return !failureTextShown(); }, 10.0));
+    EXPECT_NEAR(simhost::elapsedSeconds() - failedAt, 5.0, 0.2);
+
+    // Not an ICAO: refused with the failure text and no request.
+    type("##ICAOalt", "kj&fk");
+    before = requestCount();
+    EXPECT_EQ(drawn::find("##ICAOalt")->value, "KJ&FK");
+    ASSERT_TRUE(drawn::click(" Get Alt Weather "));
+    EXPECT_TRUE(failureTextShown());
+    flyFor(3.0);
+    EXPECT_EQ(requestCount(), before);
+
+    // The redownload relaunches every typed airport; the refused one again makes no request.
+    ASSERT_TRUE(flyUntil([] { return drawn::shown(" Redownload METARS Now "); }, 10.0));
+    before = requestCount();
+    ASSERT_TRUE(drawn::click(" Redownload METARS Now "));
+    ASSERT_TRUE(flyUntil([&] { return requestCount() >= before + 2; }, 30.0));
+    flyFor(3.0);
+    // Both lookups run at once: answered in either order.
+    std::vector<std::string> relaunched = metarStationsFrom(before);
+    std::sort(relaunched.begin(), relaunched.end());
+    EXPECT_EQ(relaunched, (std::vector<std::string>{"EGLL", "LSZH"}));
+    EXPECT_LT(stationRefresh.timer, 10.0f);
+}
+
+TEST_F(WeatherTabFlight, TheRefreshIntervalChoiceSetsTheSchedule) {
+    startOnWeatherPage("{}", " Weather Search ");
+    type("##ICAOdep", "lszh");
+    ASSERT_TRUE(drawn::click(" Get Dep Weather "));
+    ASSERT_TRUE(flyUntil(lszhMetarShown, 30.0));
+    ASSERT_TRUE(drawn::click("##METARTimeSequence"));
+    ASSERT_TRUE(drawn::click("Every 5m"));
+    EXPECT_EQ(settingsValues.weatherSearchTimeUpdateItems_Current, 4);
+    flyFor(1.0);
+    EXPECT_FLOAT_EQ(stationRefresh.interval, 300.0f);
+    const std::size_t before = requestCount();
+    const double chosenAt = simhost::elapsedSeconds();
+    ASSERT_TRUE(flyUntil([&] { return requestCount() > before; }, 400.0));
+    // The lookup's own start counted from the Get: at most 300 s after the choice.
+    EXPECT_LE(simhost::elapsedSeconds() - chosenAt, 301.0);
+    EXPECT_EQ(metarStationsFrom(before), std::vector<std::string>{"LSZH"});
+}
+
+} // namespace
