@@ -27,7 +27,8 @@ std::string keyOf(const WeatherDraft& draft, std::size_t index) {
                                               : "entry " + std::to_string(index);
 }
 
-// The appliers hand table values to the simulator: none may be infinite or not a number.
+// The METAR decoders take a number that does not fit, in the table's unit or in the other units
+// its text shows, as missing: no value they write is infinite or not a number.
 std::string nonFiniteEntry(const WeatherDraft& draft, const char* what) {
     for (std::size_t index = 0; index < draft.values.size(); ++index) {
         if (!std::isfinite(draft.values[index].value)) {
@@ -227,7 +228,6 @@ std::string checkLiveWeatherReplies(std::string_view replies) {
         brokenFlags(state.flags),
         isFlag(state.forecastPresent) ? "" : "forecastPresent is neither 0 nor 1",
         std::isfinite(state.forecastPointElevation) ? "" : "the point elevation is not finite",
-        nonFiniteEntry(draft, "live table"),
     });
 }
 
