@@ -1,7 +1,8 @@
 // One frame of the settings window as shipped (the GUI build of the whole window and the submission
 // of its draw lists to OpenGL, Mesa's software driver with rasterization off), beside the same
-// window host frame with no contents. The window shows the Settings page past its warm-up, or the
-// About page. scripts/bench counts the instructions of benchOneSettingsWindowFrame and of
+// window host frame with no contents. The window shows the Settings page past its warm-up with
+// one of its tabs (the Atmosphere tab, the factory choice, in SettingsWindowFrame), or the About
+// page. scripts/bench counts the instructions of benchOneSettingsWindowFrame and of
 // benchOneEmptyWindowFrame.
 
 #include "host_windows.h"
@@ -37,7 +38,7 @@ __attribute__((noinline)) void benchOneEmptyWindowFrame() {
 
 namespace {
 
-enum class Contents { Empty, SettingsPage, AboutPage };
+enum class Contents { Empty, AtmosphereTab, CloudsTab, WaterTab, SceneryTab, AboutPage };
 
 // The main window at 1920 x 1080 with the chosen contents, laid out by a few frames.
 class WindowFlight {
@@ -57,6 +58,12 @@ public:
             liveSnapshot.total_flight_time_sec = 30.0f;
             uiState.settingsPageFlag = true;
             settingsValues.currentButtonTabAboutSelected = contents == Contents::AboutPage ? 1 : 0;
+            settingsValues.currentButtonTabCloudsSelected = contents == Contents::CloudsTab ? 1 : 0;
+            settingsValues.currentButtonTabWaterSelected = contents == Contents::WaterTab ? 1 : 0;
+            settingsValues.currentButtonTabScenerySelected =
+                contents == Contents::SceneryTab ? 1 : 0;
+            // The lights texture in place, as after a good installation.
+            settingsValues.lightsFileInstalled = 1;
         }
         createFontAtlas();
         createMainWindow(2, 1);
@@ -97,13 +104,25 @@ void EmptyWindowFrame(benchmark::State& state) {
     windowFrame<benchOneEmptyWindowFrame>(state, Contents::Empty);
 }
 void SettingsWindowFrame(benchmark::State& state) {
-    windowFrame<benchOneSettingsWindowFrame>(state, Contents::SettingsPage);
+    windowFrame<benchOneSettingsWindowFrame>(state, Contents::AtmosphereTab);
+}
+void SettingsWindowCloudsFrame(benchmark::State& state) {
+    windowFrame<benchOneSettingsWindowFrame>(state, Contents::CloudsTab);
+}
+void SettingsWindowWaterFrame(benchmark::State& state) {
+    windowFrame<benchOneSettingsWindowFrame>(state, Contents::WaterTab);
+}
+void SettingsWindowSceneryFrame(benchmark::State& state) {
+    windowFrame<benchOneSettingsWindowFrame>(state, Contents::SceneryTab);
 }
 void SettingsWindowAboutFrame(benchmark::State& state) {
     windowFrame<benchOneSettingsWindowFrame>(state, Contents::AboutPage);
 }
 BENCHMARK(EmptyWindowFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SettingsWindowFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SettingsWindowCloudsFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SettingsWindowWaterFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SettingsWindowSceneryFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SettingsWindowAboutFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace

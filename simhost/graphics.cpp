@@ -14,6 +14,7 @@
 #include "XPLMGraphics.h"
 
 #define GL_GLEXT_PROTOTYPES
+#include <cstdlib>
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <GL/osmesa.h>
@@ -305,6 +306,10 @@ bool ensureGlContext() {
         return false;
     }
     if (!g.context) {
+        // Mesa's software renderer draws on the host's own thread rather than on threads of its
+        // own: frames stay deterministic, and ThreadSanitizer, which cannot see into Mesa, has no
+        // uninstrumented threads to trip over. A value set by the caller is kept.
+        setenv("LP_NUM_THREADS", "0", 0);
         g.context = OSMesaCreateContextExt(OSMESA_RGBA, 24, 8, 0, nullptr);
         if (!g.context) {
             g.failed = true;

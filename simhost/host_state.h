@@ -200,6 +200,7 @@ struct World {
     std::vector<Menu*> menus;
     // Navigation.
     std::vector<Airport> airports;
+    std::vector<double> navigationSearches; // elapsed seconds of each XPLMFindNavAid
     // Plug-ins.
     std::vector<std::unique_ptr<Plugin>> plugins;
     XPLMPluginID currentPlugin = inProcessPluginId;

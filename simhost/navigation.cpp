@@ -108,8 +108,13 @@ std::size_t airportCount() {
     return world().airports.size();
 }
 
+const std::vector<double>& navigationSearches() {
+    return world().navigationSearches;
+}
+
 void resetNavigation(const WorldOptions& options) {
     world().airports.clear();
+    world().navigationSearches.clear();
     if (!options.airportsFile.empty()) {
         loadAirports(options.airportsFile);
     }
@@ -154,6 +159,7 @@ XPLM_API XPLMNavRef XPLMFindNavAid(const char* inNameFragment, const char* inIDF
     if (!onMainThread("XPLMFindNavAid")) {
         return XPLM_NAV_NOT_FOUND;
     }
+    world().navigationSearches.push_back(world().elapsed);
     // Airports have no frequency, and they are the only aids this database holds.
     (void)inFrequency;
     if (!(inType & xplm_Nav_Airport)) {

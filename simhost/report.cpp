@@ -29,6 +29,8 @@ void installCoreReportSections() {
                           [] { return nlohmann::json(scenarioEventsRun()); });
     registerReportSection("left_after_stop", [] { return world().leftAfterStop; });
     registerReportSection("errors", [] { return nlohmann::json(world().errors); });
+    registerReportSection("navigation_searches",
+                          [] { return nlohmann::json(navigationSearches()); });
 }
 
 nlohmann::json report() {

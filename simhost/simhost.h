@@ -121,6 +121,8 @@ std::vector<std::vector<std::string>> menuItems();
 // ---- Navigation ----
 void loadAirports(const std::string& jsonFile); // throws std::runtime_error
 std::size_t airportCount();
+// When XPLMFindNavAid was called, in seconds since reset, in call order.
+const std::vector<double>& navigationSearches();
 
 // ---- Plug-ins ----
 // Loads, starts and enables a plug-in as the simulator does. On failure returns 0 and sets error

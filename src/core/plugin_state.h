@@ -21,6 +21,10 @@ struct PluginState {
 
 extern PluginState pluginState;
 
+// Seconds of flight and of start-up countdown after which the warm-up requests come, live weather
+// and the nearest airport start; the time nudge waits for twice as long.
+constexpr float warmUpDelay = 19.0f;
+
 // Warm-up requests, raised by the engine cycle and served by their flight loops.
 extern std::uint8_t weatherRegenRequest;
 extern std::uint8_t timeNudgeRequest;

@@ -70,6 +70,7 @@ void runLiveWeather() {
             s.onControlForceCloudsTypesLW0 = 0;
         }
     }
+    serviceStationLookups();
     if (anyStationMetarPresent()) {
         scheduleStationMetars();
     }

@@ -5,10 +5,6 @@
 
 #include <cstdint>
 
-// Seconds of flight and of start-up countdown after which the warm-up requests come; the time
-// nudge waits for twice as long.
-constexpr float warmUpDelay = 19.0f;
-
 struct EngineCycleState {
     std::uint8_t settingsLoaded = 0; // "Settings.json" reloaded since start or the last reset
     std::uint8_t regenIssued = 0;    // warm-up weather regeneration raised

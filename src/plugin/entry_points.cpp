@@ -17,6 +17,7 @@
 #include "settings/settings.h"
 #include "simdata/simdata.h"
 #include "ui/host/window_host.h"
+#include "weather/live/live_weather.h"
 #include "weather/store/weather_store.h"
 
 #include <cstdio>
@@ -63,6 +64,7 @@ PLUGIN_API int XPluginStart(char* outName, char* outSignature, char* outDescript
     markMainThread();
     // The settings files come first; whatever they meet, the plug-in still starts.
     guardCallback("XPluginStart (settings)", [] { prepareSettingsAtStart(); });
+    guardCallback("XPluginStart (network)", [] { startLiveWeatherNetwork(); });
     guardCallback("XPluginStart",
                   [&] { identifyAndRegister(outName, outSignature, outDescription); });
     return 1;
@@ -108,6 +110,7 @@ PLUGIN_API void XPluginStop(void) {
         destroyPluginsMenu();
         unregisterOwnDatarefs();
         finishAllTasks();
+        stopLiveWeatherNetwork();
         flushQueuedLogLines();
         CLM_TRACE("CLM0007E");
     });

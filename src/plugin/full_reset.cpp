@@ -11,6 +11,8 @@
 #include "weather/store/weather_store.h"
 
 void resetAll() {
+    // Before the tables are emptied: no download or lookup under way may publish into them after.
+    abandonLiveWeatherTasks();
     startClearLiveWeatherMapsTask();
     // A nudge under way puts the simulator's clock back before its request goes.
     dropTimeNudge();

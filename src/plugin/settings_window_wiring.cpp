@@ -7,6 +7,7 @@
 #include "simdata/simdata.h"
 #include "ui/host/window_host.h"
 #include "ui/settings_window/settings_window.h"
+#include "weather/live/live_weather.h"
 #include "weather/store/weather_store.h"
 
 #include "XPLMDisplay.h"
@@ -69,6 +70,9 @@ SettingsWindowServices makeServices() {
     services.toggleLifecycleRequest = toggleLifecycleRequest;
     services.simulatorClocks = simulatorClocks;
     services.manualPending = &engineState.manualPending;
+    services.timeNudgeRequest = &timeNudgeRequest;
+    // The enhancer regenerates the weather once its layers have arrived while this is set.
+    services.enhanceRegenPending = &cloudEnhancerState.enhanceRegenPending;
     services.localWeather = &localWeatherTable;
     services.liveWeather = &liveWeatherTable;
     services.departureStation = &departureStationTable;

@@ -224,22 +224,22 @@ TEST_F(EngineCycle, TheWarmUpRequestsComeOnceBothClocksPassTheirDelays) {
     EXPECT_EQ(weatherRegenRequest, 1);
 }
 
-TEST_F(EngineCycle, TheMetarRefreshChoiceBecomesAnIntervalAndAnUnknownOneNeverZero) {
+TEST_F(EngineCycle, TheMetarRefreshChoiceBecomesAnIntervalAndAnUnknownOneAnHour) {
     startFlight();
     pluginState.pluginReady = 1;
     engineCycleState.settingsLoaded = 1;
     settingsValues.weatherSearchTimeUpdateItems_Current = 7;
     cycle();
-    EXPECT_EQ(stationRefresh.metarRefreshInterval, 3600.0f);
+    EXPECT_EQ(stationRefresh.interval, 3600.0f);
     settingsValues.weatherSearchTimeUpdateItems_Current = 3;
     cycle();
-    EXPECT_EQ(stationRefresh.metarRefreshInterval, 600.0f);
+    EXPECT_EQ(stationRefresh.interval, 600.0f);
     settingsValues.weatherSearchTimeUpdateItems_Current = -1;
     cycle();
-    EXPECT_EQ(stationRefresh.metarRefreshInterval, 600.0f);
+    EXPECT_EQ(stationRefresh.interval, 3600.0f);
     settingsValues.weatherSearchTimeUpdateItems_Current = 4;
     cycle();
-    EXPECT_EQ(stationRefresh.metarRefreshInterval, 300.0f);
+    EXPECT_EQ(stationRefresh.interval, 300.0f);
 }
 
 TEST_F(EngineCycle, LiveWeatherSwitchesTheCloudEnhancementsOffPastTheWarmUp) {

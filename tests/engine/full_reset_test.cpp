@@ -141,7 +141,7 @@ TEST_F(FullReset, ClearsTheStateOfAStartUpAndAsksForARegeneration) {
         uiState.presetRows[1].loadArmed = true;
         uiState.defaultsRow.defaultsArmed = true;
         uiState.defaultsRow.defaultsHoverText = defaultsHoverTextAfterLoad;
-        stationRefresh = StationRefresh{300.0f, 120.0f, 180.0f};
+        stationRefresh = StationRefresh{120.0f, 300.0f, 120.0f};
         enhancerRestored = 0;
         settingsValues.liveWeatherTimeUpdatesItems_Current = 3;
         settingsValues.weatherSearchTimeUpdateItems_Current = 2;
@@ -199,9 +199,9 @@ TEST_F(FullReset, ClearsTheStateOfAStartUpAndAsksForARegeneration) {
         EXPECT_FALSE(uiState.defaultsRow.defaultsArmed);
         // Kept: the defaults' hover text says whether they were ever loaded.
         EXPECT_STREQ(uiState.defaultsRow.defaultsHoverText, defaultsHoverTextAfterLoad);
-        EXPECT_EQ(stationRefresh.metarRefreshInterval, 0.0f);
-        EXPECT_EQ(stationRefresh.refreshTimer, 0.0f);
-        EXPECT_EQ(stationRefresh.remainingTime, 0.0f);
+        EXPECT_EQ(stationRefresh.timer, 0.0f);
+        EXPECT_EQ(stationRefresh.interval, 0.0f);
+        EXPECT_EQ(stationRefresh.displayedTimer, 0.0f);
         EXPECT_EQ(enhancerRestored, 1);
 
         // The user's choices stay for the saves that may come before the settings are reread.

@@ -264,6 +264,13 @@ void ImgWindow::toGuiSpace(int x, int y, float& guiX, float& guiY) const {
     }
 }
 
+void ImgWindow::followPointerOutside(int x, int y, float& guiX, float& guiY) const {
+    if (guiX == -FLT_MAX) {
+        guiX = static_cast<float>(x - left);
+        guiY = static_cast<float>(top - y);
+    }
+}
+
 int ImgWindow::onMouseClick(XPLMWindowID, int x, int y, XPLMMouseStatus status, void* refcon) {
     auto* self = static_cast<ImgWindow*>(refcon);
     if (!self->guiContext) {
@@ -309,6 +316,9 @@ int ImgWindow::handleClick(int x, int y, XPLMMouseStatus status, int button) {
         }
     } else if (status == xplm_MouseDrag) {
         io.MouseDown[button] = true;
+        // The window keeps the mouse while its button is held: a slider dragged past the
+        // window's edge follows the pointer to its end instead of jumping to its minimum.
+        followPointerOutside(x, y, io.MousePos.x, io.MousePos.y);
         if (button == 0 && isDockedInSim() && dragState.any() && (dx != 0 || dy != 0)) {
             if (dragState.moving) {
                 left += dx;
@@ -326,6 +336,7 @@ int ImgWindow::handleClick(int x, int y, XPLMMouseStatus status, int button) {
             }
             XPLMSetWindowGeometry(windowHandle, left, top, right, bottom);
             toGuiSpace(x, y, io.MousePos.x, io.MousePos.y);
+            followPointerOutside(x, y, io.MousePos.x, io.MousePos.y);
             lastMouseX = x;
             lastMouseY = y;
         }
@@ -416,6 +427,9 @@ XPLMCursorStatus ImgWindow::onCursor(XPLMWindowID, int x, int y, void* refcon) {
         ImGui::SetCurrentContext(self->guiContext);
         ImGuiIO& io = ImGui::GetIO();
         self->toGuiSpace(x, y, io.MousePos.x, io.MousePos.y);
+        if (io.MouseDown[0] || io.MouseDown[1]) {
+            self->followPointerOutside(x, y, io.MousePos.x, io.MousePos.y);
+        }
     }
     return xplm_CursorDefault;
 }

@@ -97,6 +97,9 @@ private:
     void handleKey(char key, XPLMKeyFlags flags, char virtualKey, int losingFocus);
     void renderDrawData(ImDrawData* drawData);
     void toGuiSpace(int x, int y, float& guiX, float& guiY) const;
+    // During a drag: a position outside the window (no position) becomes the raw GUI
+    // coordinates, which may lie outside the window.
+    void followPointerOutside(int x, int y, float& guiX, float& guiY) const;
     void toNativePixels(int x, int y, int& pixelX, int& pixelY) const;
     // Contains a failure inside a callback: one log line; a failed draw rebuilds the GUI context
     // and hides the window.

@@ -18,6 +18,7 @@ enum class DrawnKind : std::uint8_t {
     ProgressBar,
     Text,      // a text item of the layout
     DrawnText, // a text drawn on the window's draw list (hover texts, title lines)
+    Area,      // a region of the window: the page area, recorded after everything drawn in it
 };
 
 struct DrawnControl {

@@ -18,7 +18,9 @@ struct FrameContext {
     SimulatorClocks clocks;
     HoverLine hover; // the window's draw list and tooltipLine
 
-    RowContext rows() const { return RowContext{settings, services.manualPending, layout, hover}; }
+    RowContext rows() const {
+        return RowContext{settings, services.manualPending, layout, hover, &services};
+    }
 };
 
 // The parts of one frame, in their order (settings_window.cpp runs them).

@@ -168,16 +168,22 @@ void drawPercentSlider(float& value, float defaultValue, float maximum, float mi
                        const char* hoverText, float bandHigh, float bandLow, const HoverLine& hover,
                        std::uint8_t* manualPending) {
     CLM_TRACE("CLM0075S");
+    const float low = std::min(minimum, maximum);
+    const float high = std::max(minimum, maximum);
     float v = value;
+    // A stored value outside the range (a hand-edited file, the other row of an auto and manual
+    // pair) is shown as the slider holds it, at the range's end; it stays stored until edited.
+    const float shown = std::clamp(v, low, high);
     char percentText[64];
-    std::snprintf(percentText, sizeof percentText, "%d", percentOfSliderRange(v, minimum, maximum));
+    std::snprintf(percentText, sizeof percentText, "%d",
+                  percentOfSliderRange(shown, minimum, maximum));
 
     ImGui::TextUnformatted("     ");
     ImGui::SameLine();
     // The display text is the row's name, with no conversion in it: the bar shows the name.
     if (ImGui::SliderFloat(sliderId, &v, minimum, maximum, displayText,
                            ImGuiSliderFlags_AlwaysClamp)) {
-        v = std::clamp(v, std::min(minimum, maximum), std::max(minimum, maximum));
+        v = std::clamp(v, low, high);
     }
     CLM_RECORD_ITEM(DrawnKind::Slider, sliderId, v);
     if (ImGui::IsItemActive()) {
@@ -185,7 +191,8 @@ void drawPercentSlider(float& value, float defaultValue, float maximum, float mi
     }
     hoverTextOfLastItem(hover, hoverText);
 
-    const bool inBand = bandLow <= v && v <= bandHigh;
+    const float shownNow = std::clamp(v, low, high);
+    const bool inBand = bandLow <= shownNow && shownNow <= bandHigh;
     pushButtonColors(inBand ? greenButton : yellowButton);
     ImGui::SameLine();
     if (drawButton(defaultButtonId).clicked) {

@@ -24,10 +24,27 @@ struct RowId {
 };
 
 bool isShown(const Row& row, const SettingsValues& settings) {
-    if (!row.condition) {
-        return true;
+    if (row.condition && (settings.*row.condition != 0) != row.shownWhenSet) {
+        return false;
     }
-    return (settings.*row.condition != 0) == row.shownWhenSet;
+    return !row.integerCondition || settings.*row.integerCondition == row.integerConditionValue;
+}
+
+bool opensBlock(RowKind kind) {
+    return kind == RowKind::SectionHead || kind == RowKind::BeginBlock;
+}
+
+// The index of the end that closes the block opened at opener (count when none does).
+std::size_t endOfBlock(const Row* rows, std::size_t count, std::size_t opener) {
+    int depth = 1;
+    for (std::size_t i = opener + 1; i < count; ++i) {
+        if (opensBlock(rows[i].kind)) {
+            ++depth;
+        } else if (rows[i].kind == RowKind::EndBlock && --depth == 0) {
+            return i;
+        }
+    }
+    return count;
 }
 
 std::uint8_t* pendingByte(const Row& row, const RowContext& context) {
@@ -42,12 +59,15 @@ void drawLargeText(const char* text) {
 
 void drawRowCheckBox(const Row& row, const RowContext& context) {
     const RowId id(row.id, "##", row.label);
-    drawCheckBox(id.text, context.settings.*row.flag);
+    std::uint8_t& flag = context.settings.*row.flag;
+    const bool wasSet = flag != 0;
+    if (drawCheckBox(id.text, flag) && wasSet && flag == 0 && row.switchedOff) {
+        row.switchedOff(context);
+    }
     ImGui::AlignTextToFramePadding();
-    hoverTextOfLastItem(context.hover, row.hoverText);
 }
 
-// Returns false when the rest of the table is not to be drawn.
+// Returns false when the block the row opens is not to be drawn.
 bool drawRow(const Row& row, const RowContext& context) {
     SettingsValues& settings = context.settings;
     switch (row.kind) {
@@ -57,6 +77,9 @@ bool drawRow(const Row& row, const RowContext& context) {
         ImGui::Separator();
         ImGui::NewLine();
         return settings.*row.integer == 1;
+    case RowKind::BeginBlock:
+    case RowKind::EndBlock:
+        break;
     case RowKind::ColumnSet:
         ImGui::Columns(4, row.label, false);
         ImGui::SetColumnWidth(0, context.layout.childWidth / firstColumnDivisor);
@@ -81,8 +104,12 @@ bool drawRow(const Row& row, const RowContext& context) {
         ImGui::SetWindowFontScale(1.1f);
         drawText(row.label);
         ImGui::SameLine();
-        ImGui::SetWindowFontScale(1.0f);
+        if (!row.largeCheckBox) {
+            ImGui::SetWindowFontScale(1.0f);
+        }
         drawRowCheckBox(row, context);
+        ImGui::SetWindowFontScale(1.0f);
+        hoverTextOfLastItem(context.hover, row.hoverText);
         ImGui::NewLine();
         break;
     case RowKind::SubCheckBox:
@@ -91,6 +118,7 @@ bool drawRow(const Row& row, const RowContext& context) {
         drawText(row.label);
         ImGui::SameLine();
         drawRowCheckBox(row, context);
+        hoverTextOfLastItem(context.hover, row.hoverText);
         break;
     case RowKind::PercentSlider: {
         const RowId sliderId(row.id, "##", row.label);
@@ -106,7 +134,27 @@ bool drawRow(const Row& row, const RowContext& context) {
                      context.hover, pendingByte(row, context));
         break;
     case RowKind::Text:
+        if (row.fontScale != 1.0f) {
+            ImGui::SetWindowFontScale(row.fontScale);
+        }
         drawText(row.label);
+        ImGui::SetWindowFontScale(1.0f);
+        break;
+    case RowKind::Button: {
+        const ButtonResult button = drawButton(row.label);
+        if (button.clicked) {
+            settings.*row.flag = 1;
+        }
+        if (button.hovered && row.hoverText) {
+            drawHoverText(context.hover, row.hoverText);
+        }
+        break;
+    }
+    case RowKind::HoldFlagOff:
+        settings.*row.flag = 0;
+        break;
+    case RowKind::SameLine:
+        ImGui::SameLine();
         break;
     case RowKind::NewLine:
         ImGui::NewLine();
@@ -128,15 +176,14 @@ bool drawRow(const Row& row, const RowContext& context) {
 void drawRows(const Row* rows, std::size_t count, const RowContext& context) {
     for (std::size_t i = 0; i < count; ++i) {
         const Row& row = rows[i];
-        if (!isShown(row, context.settings)) {
-            continue;
+        const bool shown = isShown(row, context.settings);
+        // A block whose row is hidden, or whose section is switched off, is passed over whole.
+        if ((!shown || !drawRow(row, context)) && opensBlock(row.kind)) {
+            i = endOfBlock(rows, count, i);
         }
-        if (!drawRow(row, context)) {
-            // A section switched off hides everything below it; columns opened above it end.
-            if (ImGui::GetColumnsCount() > 1) {
-                ImGui::Columns(1);
-            }
-            return;
-        }
+    }
+    // Columns a table left open end with it.
+    if (ImGui::GetColumnsCount() > 1) {
+        ImGui::Columns(1);
     }
 }

@@ -1,23 +1,28 @@
 #pragma once
 // Tabs as tables of rows: each row names its kind, its texts, the setting it edits with that
 // setting's range, default and recommended band, the manual-pending byte it raises and the
-// setting that chooses whether it is shown (the auto and manual rows of one setting are two rows
-// shown under opposite conditions). drawRows lays a table out with the row widgets.
+// condition under which it is shown (the auto and manual rows of one setting are two rows shown
+// under opposite conditions). A section head, and a block, hold the rows up to their matching
+// end: those are drawn only while the section's switch is 1, or the block's condition holds.
+// drawRows lays a table out with the row widgets.
 //
 //     constexpr Row exampleRows[] = {
 //         sectionHead("Atmosphere", &SettingsValues::AtmosphereSwitch, "##Atmosphere",
-//         "Enable..."), columnSet("Atmosphere"), subCheckBox("Auto Control Aerosol",
-//         &SettingsValues::onControlAerosol, "This will..."), percentSlider("Aerosol_Strength_A",
-//         &SettingsValues::slider_aerosol_strength,
+//                     "Enable..."),
+//         columnSet("Atmosphere"),
+//         subCheckBox("Auto Control Aerosol", &SettingsValues::onControlAerosol, "This will..."),
+//         percentSlider("Aerosol_Strength_A", &SettingsValues::slider_aerosol_strength,
 //                       {0.075f, 10.0f, 1.0f, 0.9f, 1.1f}, "Use this slider...")
 //             .shownWhile(&SettingsValues::onControlAerosol),
 //         percentSlider("Aerosol_Strength_M", ...)
 //             .shownUnless(&SettingsValues::onControlAerosol)
 //             .raising(&ManualPendingFlags::aerosol),
 //         endColumns(),
+//         endSection(),
 //     };
 
 #include "ui/settings_window/row_widgets.h"
+#include "ui/settings_window/settings_window_services.h"
 #include "ui/settings_window/window_layout.h"
 
 #include "engine/engine.h"
@@ -28,7 +33,9 @@
 #include <iterator>
 
 enum class RowKind : std::uint8_t {
-    SectionHead,    // the section switch, a separator and a new line; the rest only while it is 1
+    SectionHead,    // the section switch, a separator and a new line; its body only while it is 1
+    BeginBlock,     // opens a block: the rows up to the matching EndBlock
+    EndBlock,       // ends the innermost section body or block
     ColumnSet,      // four legacy columns with the label as id, no border; column 0 is narrow
     Column,         // moves into column 1, 2 or 3 and gives it its width
     EndColumns,     // back to one column
@@ -38,7 +45,10 @@ enum class RowKind : std::uint8_t {
     SubCheckBox,    // five spaces, the label, a check box on a flag
     PercentSlider,  // drawPercentSlider on a float setting
     ModeList,       // drawModeList on an int setting
-    Text,           // the label, as it stands
+    Text,           // the label, as it stands, at the row's font scale
+    Button,         // a button; clicked, it sets its flag setting to 1
+    HoldFlagOff,    // sets its flag setting to 0 in every frame the row is reached
+    SameLine,       // the next row continues the line
     NewLine,
     Separator,
     Custom, // a row with code of its own (draw)
@@ -59,7 +69,7 @@ struct SliderRange {
 
 struct Row {
     RowKind kind = RowKind::NewLine;
-    // Title, header, display text, text, column-set id or mode-list item format.
+    // Title, header, display text, text, button label, column-set id or mode-list item format.
     const char* label = nullptr;
     const char* hoverText = nullptr;
     // The control's id when it is not "##" followed by the label; the slider's default-button id
@@ -67,8 +77,8 @@ struct Row {
     const char* id = nullptr;
     const char* defaultButtonId = nullptr;
 
-    // The setting edited, by kind: a float (sliders), a flag (check boxes) or an int (switches,
-    // mode lists).
+    // The setting edited, by kind: a float (sliders), a flag (check boxes, buttons, held flags)
+    // or an int (switches, mode lists).
     float SettingsValues::*real = nullptr;
     std::uint8_t SettingsValues::*flag = nullptr;
     std::int32_t SettingsValues::*integer = nullptr;
@@ -77,11 +87,18 @@ struct Row {
     int endIndex = 0;
     int column = 0; // Column: 1, 2 or 3
     std::uint8_t ManualPendingFlags::*pending = nullptr;
+    float fontScale = 1.0f;     // Text
+    bool largeCheckBox = false; // HeaderCheckBox: the check box at the header's font scale too
+    // Check boxes: run in the frame the user switches the flag from set to clear.
+    void (*switchedOff)(const RowContext& context) = nullptr;
     void (*draw)(const RowContext& context) = nullptr; // Custom
 
     // Shown only while this flag setting is set (shownWhenSet) or clear; always when null.
     std::uint8_t SettingsValues::*condition = nullptr;
     bool shownWhenSet = true;
+    // And only while this int setting holds integerConditionValue; always when null.
+    std::int32_t SettingsValues::*integerCondition = nullptr;
+    std::int32_t integerConditionValue = 0;
 
     constexpr Row shownWhile(std::uint8_t SettingsValues::*setting) const {
         Row row = *this;
@@ -95,6 +112,13 @@ struct Row {
         row.shownWhenSet = false;
         return row;
     }
+    constexpr Row shownWhileEquals(std::int32_t SettingsValues::*setting,
+                                   std::int32_t value) const {
+        Row row = *this;
+        row.integerCondition = setting;
+        row.integerConditionValue = value;
+        return row;
+    }
     constexpr Row raising(std::uint8_t ManualPendingFlags::*byte) const {
         Row row = *this;
         row.pending = byte;
@@ -104,6 +128,21 @@ struct Row {
         Row row = *this;
         row.id = controlId;
         row.defaultButtonId = defaultId;
+        return row;
+    }
+    constexpr Row scaled(float scale) const {
+        Row row = *this;
+        row.fontScale = scale;
+        return row;
+    }
+    constexpr Row withLargeCheckBox() const {
+        Row row = *this;
+        row.largeCheckBox = true;
+        return row;
+    }
+    constexpr Row whenSwitchedOff(void (*action)(const RowContext& context)) const {
+        Row row = *this;
+        row.switchedOff = action;
         return row;
     }
 };
@@ -117,6 +156,20 @@ constexpr Row sectionHead(const char* title, std::int32_t SettingsValues::*setti
     row.id = sliderId;
     row.hoverText = hoverText;
     return row;
+}
+// A block of rows, drawn while the block row's conditions hold.
+constexpr Row beginBlock() {
+    Row row;
+    row.kind = RowKind::BeginBlock;
+    return row;
+}
+constexpr Row endBlock() {
+    Row row;
+    row.kind = RowKind::EndBlock;
+    return row;
+}
+constexpr Row endSection() {
+    return endBlock();
 }
 constexpr Row columnSet(const char* id) {
     Row row;
@@ -192,6 +245,24 @@ constexpr Row textRow(const char* text) {
     row.label = text;
     return row;
 }
+constexpr Row flagButton(const char* label, std::uint8_t SettingsValues::*setting) {
+    Row row;
+    row.kind = RowKind::Button;
+    row.label = label;
+    row.flag = setting;
+    return row;
+}
+constexpr Row holdFlagOff(std::uint8_t SettingsValues::*setting) {
+    Row row;
+    row.kind = RowKind::HoldFlagOff;
+    row.flag = setting;
+    return row;
+}
+constexpr Row sameLine() {
+    Row row;
+    row.kind = RowKind::SameLine;
+    return row;
+}
 constexpr Row newLine() {
     return Row{};
 }
@@ -213,6 +284,9 @@ struct RowContext {
     ManualPendingFlags* manualPending; // null: no byte is raised
     const WindowLayout& layout;
     HoverLine hover;
+    // The rest of the window's services, for rows that act beyond the settings (null in a window
+    // that has none).
+    const SettingsWindowServices* services;
 };
 
 // Lays out rows top to bottom.

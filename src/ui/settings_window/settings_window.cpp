@@ -53,6 +53,10 @@ void drawSettingsWindow(CireluWidget& window) {
                           frame.layout.h / layout::pageAreaSize.yDivisor);
     ImGui::BeginChild("clmChildWindow", pageSize, false, ImGuiWindowFlags_HorizontalScrollbar);
     drawPageArea(frame);
+    CLM_RECORD_RECT(DrawnKind::Area, "clmChildWindow", 0, ImGui::GetWindowPos(),
+                    ImVec2(ImGui::GetWindowPos().x + ImGui::GetWindowSize().x,
+                           ImGui::GetWindowPos().y + ImGui::GetWindowSize().y),
+                    false);
     ImGui::EndChild();
     ImGui::PopStyleVar();
 

@@ -34,6 +34,12 @@ struct SettingsWindowServices {
     // Raised by the rows of a manual group when the user changes one of its values; the section
     // appliers lower them.
     ManualPendingFlags* manualPending = nullptr;
+    // While set, a weather regeneration is not to be asked for: the warm-up's time nudge is due.
+    const std::uint8_t* timeNudgeRequest = nullptr;
+    // The enhancer of the simulator's own clouds asks for one weather regeneration after it has
+    // put the simulator's clouds back, while this is set; toggled when the user switches the
+    // enhancer off (null: the enhancer asks on its own).
+    std::uint8_t* enhanceRegenPending = nullptr;
     // Written by the Weather Briefing and the header's clock; read by the report.
     WeatherTable* localWeather = nullptr;
     // Read on the main thread through the store's views.

@@ -83,6 +83,19 @@ void decodeElevationStep(std::string_view elevationReply, LiveDecodeState& state
     }
 }
 
+namespace {
+
+bool anyHourlyValue(const ForecastReply& reply) {
+    for (const HourlySeries& series : reply.hourly) {
+        if (series.present != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 bool decodeForecastStep(std::string_view forecastReply, LiveDecodeState& state,
                         ForecastHourValues& hour, ForecastReply& reply) {
     if (isBlank(forecastReply)) {
@@ -102,7 +115,9 @@ bool decodeForecastStep(std::string_view forecastReply, LiveDecodeState& state,
     if (reply.currentTime) {
         state.currentWeatherTime = *reply.currentTime;
     }
-    if (state.currentWeatherTime.empty()) {
+    // A time without a single hourly value holds no forecast: applying it would drive the
+    // simulator's pressure, temperatures and level heights to 0.
+    if (state.currentWeatherTime.empty() || !anyHourlyValue(reply)) {
         state.forecastPresent = 0;
         return false;
     }

@@ -1,14 +1,30 @@
 #include "weather/live/live_weather.h"
 
+#include "weather/live/live_weather_download.h"
+
+void abandonLiveWeatherTasks() {
+    abandonLiveWeatherDownload();
+    abandonStationLookups();
+}
+
 void resetLiveWeatherForFullReset() {
-    stationRefresh = StationRefresh{};
+    abandonLiveWeatherTasks();
+    // The settled timer is the one field the full reset leaves.
+    const float settledTimer = liveWeatherState.settledTimer;
+    liveWeatherState = LiveWeatherState{};
+    liveWeatherState.settledTimer = settledTimer;
+    liveWeatherState.forecastPointElevation = 0.0f;
+    liveWeatherExchange = LiveWeatherExchange{};
+    resetStationLookupsForFullReset();
     resetWeatherApplierForFullReset();
     resetNearestAirportForFullReset();
     // The baseline has just been written back: the enhancer has nothing left to restore.
-    enhancerRestored = 1;
+    resetCloudEnhancerForFullReset();
 }
 
 void resetLiveWeatherToLoad() {
     resetLiveWeatherForFullReset();
-    enhancerCirrusTarget = 1.0f;
+    liveWeatherState = LiveWeatherState{};
+    resetWeatherApplierToLoad();
+    resetCloudEnhancerToLoad();
 }

@@ -38,7 +38,25 @@ struct LiveWeatherState {
     std::uint8_t backwardMetarPresent = 0, backwardForecastPresent = 0;
     std::string forceStationSearch = "NO"; // "YES": the next search changes the area
     std::string statusText;
-    // Metres: the forecast point's ground elevation, as decoded by the last download.
-    float forecastPointElevation = 0.0f;
+    // Metres: the forecast point's ground elevation, as decoded by the last download; 1 until the
+    // first elevation reply, 0 after a full reset.
+    float forecastPointElevation = 1.0f;
 };
 extern LiveWeatherState liveWeatherState;
+
+// The texts that pass between the controller and its download: the three queries of the current
+// area (as launched) and, once the download has been taken over, its three replies and the
+// forecast's current-weather time. Main thread only: the download works on its own copies.
+struct LiveWeatherExchange {
+    std::string metarUrl, forecastUrl, elevationUrl;
+    std::string metarReply, forecastReply, elevationReply;
+    std::string currentWeatherTime;
+};
+extern LiveWeatherExchange liveWeatherExchange;
+
+// The status texts of statusText.
+inline constexpr const char* currentWeatherStatusText = "*The current weather at :";
+inline constexpr const char* offlineStatusText =
+    "*It seems you've Connection timeout! you are offline! Or the Weather server is down.\n"
+    "Try to increase Connection timeout from within About tab, check your internet connection, "
+    "and click 'Re-Check Now' button.";

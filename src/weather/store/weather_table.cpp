@@ -112,6 +112,28 @@ const WeatherValue& viewWeather(WeatherTable& table, std::string_view key) {
     return viewWeather(findWeatherHandle(table, key));
 }
 
+void viewWeatherValues(WeatherTable& table, const std::uint32_t* indices, std::size_t count,
+                       float* out) {
+    if (std::this_thread::get_id() == table.mainThread) {
+        if (table.version.load(std::memory_order_acquire) != table.mainCopyVersion)
+            refreshMainCopy(table);
+        const std::size_t added = table.mainCopyAdded.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint32_t index = indices[i];
+            if (index < table.fixedKeyCount)
+                out[i] = table.mainCopy[index].value;
+            else
+                out[i] = index - table.fixedKeyCount < added
+                             ? table.mainCopyAdded[index - table.fixedKeyCount].value
+                             : 0.0f;
+        }
+        return;
+    }
+    std::lock_guard<std::mutex> lock(table.mutex);
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = indices[i] < table.entries.size() ? table.entries[indices[i]].shared.value : 0.0f;
+}
+
 void copyWeather(WeatherHandle handle, WeatherValue& out) {
     if (!isWeatherHandleValid(handle)) {
         out.text.clear();

@@ -141,6 +141,12 @@ const WeatherValue& viewWeather(WeatherTable& table, std::string_view key);
 // once the buffer has grown to the text's length).
 void copyWeather(WeatherHandle handle, WeatherValue& out);
 
+// The values (not the texts) of the entries at indices, all from one state of the table: the main
+// thread reads its copy, refreshed at most once; another thread copies under one lock. An index
+// that names no entry reads 0. Nothing is allocated.
+void viewWeatherValues(WeatherTable& table, const std::uint32_t* indices, std::size_t count,
+                       float* out);
+
 // Writing on any thread: one entry, text and value together, under the lock.
 void writeWeather(WeatherHandle handle, std::string_view text, float value);
 void writeWeather(WeatherHandle handle, const WeatherValue& entry);

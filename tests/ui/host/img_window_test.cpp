@@ -65,16 +65,42 @@ TEST_F(ImgWindowTest, MapsThePointerIntoGuiSpaceWithTheEdgesInside) {
         EXPECT_EQ(window->io().MousePos.y, c.guiY) << c.x << "," << c.y;
         simhost::mouseUp(c.x, c.y);
     }
-    // One pixel outside: the window still gets the drag it captured, as no position.
-    const int outside[][2] = {{99, 400}, {401, 400}, {250, 501}, {250, 299}};
-    for (const auto& p : outside) {
+    // A pointer outside the window is no position to hover with, but a drag the window captured
+    // goes on following it past the edges, in the window's GUI coordinates.
+    const struct {
+        int x, y;
+        float guiX, guiY;
+    } outside[] = {
+        {99, 400, -1, 100}, {401, 400, 301, 100}, {250, 501, 150, -1}, {250, 299, 150, 201}};
+    for (const auto& c : outside) {
         simhost::mouseDown(250, 400);
-        simhost::mouseDrag(p[0], p[1]);
-        EXPECT_EQ(window->io().MousePos.x, -FLT_MAX) << p[0] << "," << p[1];
-        EXPECT_EQ(window->io().MousePos.y, -FLT_MAX) << p[0] << "," << p[1];
-        simhost::mouseUp(p[0], p[1]);
+        simhost::mouseDrag(c.x, c.y);
+        EXPECT_EQ(window->io().MousePos.x, c.guiX) << c.x << "," << c.y;
+        EXPECT_EQ(window->io().MousePos.y, c.guiY) << c.x << "," << c.y;
+        simhost::mouseUp(c.x, c.y);
     }
     EXPECT_EQ(geometry(*window), (std::vector<int>{100, 500, 400, 300}));
+}
+
+// A slider dragged past the window's edge stops at the end it was dragged to.
+TEST_F(ImgWindowTest, ASliderDraggedPastTheWindowsEdgeEndsAtThatEnd) {
+    auto window = make(100, 500, 400, 300, 0);
+    float value = 50.0f;
+    window->contents = [&] {
+        ImGui::SetCursorPos(ImVec2(20, 40));
+        ImGui::SetNextItemWidth(200);
+        ImGui::SliderFloat("##value", &value, 0.0f, 100.0f);
+    };
+    simhost::runFrames(2);
+    for (const auto& [pastX, expected] : {std::pair<int, float>{450, 100.0f}, {50, 0.0f}}) {
+        simhost::mouseDown(220, 450); // on the slider, inside the window
+        simhost::runFrame();
+        simhost::mouseDrag(pastX, 450);
+        simhost::runFrame();
+        EXPECT_EQ(value, expected) << "dragged to x " << pastX;
+        simhost::mouseUp(pastX, 450);
+        simhost::runFrame();
+    }
 }
 
 TEST_F(ImgWindowTest, DraggingTheDragAreaMovesTheWindowOnlyInsideTheSimulator) {

@@ -2,134 +2,15 @@
 // worked with its mouse and keys: percentages and default buttons, clamping, the manual-pending
 // bytes, auto and manual rows, section switches, mode lists and texts.
 
-#include "host_windows.h"
-#include "simhost.h"
-#include "support/drawn_control_input.h"
-#include "support/temp_sim_root.h"
+#include "rows_window.h"
 
-#include "settings/settings.h"
-#include "ui/host/window_host.h"
-#include "ui/settings_window/rows.h"
-
-#include <gtest/gtest.h>
-
+#include <algorithm>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
-
-constexpr const char* rowsWindowTitle = "Row widgets";
-
-// A window that lays out one table of rows on its own settings and pending bytes.
-class RowsWindow : public ImgWindow {
-public:
-    RowsWindow() : ImgWindow(432, 810, 1488, 270, 2, 1) {
-        ImGui::SetCurrentContext(context());
-        ImGui::GetIO().IniFilename = nullptr;
-        setTitle(rowsWindowTitle);
-        setVisible(true);
-    }
-    std::vector<Row> rows;
-    SettingsValues settings;
-    ManualPendingFlags pending;
-
-protected:
-    void drawContents() override {
-        beginDrawnControlsFrame();
-        const WindowLayout layout = currentWindowLayout();
-        const RowContext context{
-            settings, &pending, layout,
-            HoverLine{ImGui::GetWindowDrawList(), layout.at(layout::tooltipLine)}};
-        drawRows(rows.data(), rows.size(), context);
-    }
-};
-
-class RowWidgets : public ::testing::Test {
-public:
-    // A value typed after a ctrl-click, confirmed with Enter. The window host passes the control
-    // key on only while the GUI wants the keyboard, so the test sets it.
-    void typeInto(const std::string& label, const std::string& text) {
-        ImGui::SetCurrentContext(window_->context());
-        ImGui::GetIO().KeyCtrl = true;
-        ASSERT_TRUE(click(label));
-        for (const char c : text) {
-            simhost::keyDown(c, 0);
-            simhost::runFrame();
-            simhost::keyUp(c, 0);
-            simhost::runFrame();
-        }
-        simhost::keyDown('\r', 0x0D);
-        simhost::runFrame();
-        simhost::keyUp('\r', 0x0D);
-        simhost::runFrames(2);
-    }
-
-    void SetUp() override {
-        root_ = std::make_unique<TempSimRoot>();
-        simhost::WorldOptions options;
-        options.root = root_->root().string();
-        simhost::reset(options);
-        settingsValues = SettingsValues{};
-        createFontAtlas();
-        window_ = std::make_unique<RowsWindow>();
-        window_->pending = ManualPendingFlags{};
-        window_->pending.waterFoam = 0;
-    }
-    void TearDown() override {
-        window_.reset();
-        releaseFontAtlas();
-        for (const auto& error : simhost::errors()) {
-            ADD_FAILURE() << error;
-        }
-        simhost::reset();
-        root_.reset();
-    }
-
-protected:
-    RowsWindow& window() { return *window_; }
-    void show(std::vector<Row> rows) {
-        window_->rows = std::move(rows);
-        simhost::runFrames(2);
-    }
-    static bool click(const std::string& label) { return drawn::click(label, rowsWindowTitle); }
-    static bool drag(const std::string& label, int dx) {
-        return drawn::drag(label, dx, rowsWindowTitle);
-    }
-    // The percentage shown after a slider: the text item that follows its default button.
-    static std::string percentAfter(const std::string& slider) {
-        const auto& controls = drawnControls();
-        for (std::size_t i = 0; i < controls.size(); ++i) {
-            if (controls[i].label == slider) {
-                for (std::size_t j = i + 1; j < controls.size(); ++j) {
-                    if (controls[j].kind == DrawnKind::Text) {
-                        return controls[j].label;
-                    }
-                }
-            }
-        }
-        return "";
-    }
-    // The face of a control in the last frame's pixels.
-    static std::uint32_t faceOf(const std::string& label) {
-        simhost::drawPixelsThisFrame();
-        simhost::runFrame();
-        const simhost::Image image = simhost::captureWindow(simhost::windowTitled(rowsWindowTitle));
-        const DrawnControl* control = drawn::find(label);
-        if (!control) {
-            ADD_FAILURE() << label;
-            return 0;
-        }
-        return image.at(static_cast<int>((control->left + control->right) / 2),
-                        static_cast<int>((control->top + control->bottom) / 2));
-    }
-
-private:
-    std::unique_ptr<TempSimRoot> root_;
-    std::unique_ptr<RowsWindow> window_;
-};
 
 const Row sunAuto =
     percentSlider("Sun_Lighting_Strength_A", &SettingsValues::slider_sun_lighting_strength,
@@ -155,12 +36,14 @@ TEST_F(RowWidgets, SliderRowsShowTheirShareOfTheRangeAndWhetherTheValueIsRecomme
         bool green;
     };
     const Case cases[] = {
-        {&sunAuto, 2.1f, "49", true},     // a band end is inside
-        {&sunAuto, 1.89f, "43", false},   // just outside
-        {&sunAuto, 0.25f, "1", false},    // the minimum shows 1, not 0
-        {&sunAuto, 5.0f, "126", false},   // a stored value above the maximum shows above 100
-        {&inCockpit, 0.75f, "27", true},  // (1 - 0.75) / 0.9
-        {&ozoneManual, 1.0f, "1", false}, // the manual ozone rows are green only near 0
+        {&sunAuto, 2.1f, "49", true},      // a band end is inside
+        {&sunAuto, 1.89f, "43", false},    // just outside
+        {&sunAuto, 0.25f, "1", false},     // the minimum shows 1, not 0
+        {&sunAuto, 5.0f, "100", false},    // a stored value above the maximum shows clamped
+        {&inCockpit, 1.5f, "1", false},    // beyond the left end of a backward row
+        {&ozoneManual, -0.05f, "1", true}, // clamped to 0, inside the band
+        {&inCockpit, 0.75f, "27", true},   // (1 - 0.75) / 0.9
+        {&ozoneManual, 1.0f, "1", false},  // the manual ozone rows are green only near 0
         {&ozoneManual, 0.0f, "1", true},
     };
     for (const Case& c : cases) {
@@ -259,7 +142,7 @@ TEST_F(RowWidgets, AnAutoControlCheckBoxSwapsTheAutoAndManualRows) {
     ASSERT_TRUE(drawn::shown("##Sun_Lighting_Strength_M"));
     // The same setting, kept; the manual row shows it clamped to its own range.
     EXPECT_EQ(window().settings.slider_sun_lighting_strength, 3.0f);
-    EXPECT_EQ(percentAfter("##Sun_Lighting_Strength_M"), "166");
+    EXPECT_EQ(percentAfter("##Sun_Lighting_Strength_M"), "100");
 
     ASSERT_TRUE(click("     Oc 3"));
     EXPECT_EQ(window().settings.selectedOzoneColor, 3);
@@ -313,4 +196,126 @@ TEST_F(RowWidgets, TextsAreDrawnAsTheyStand) {
         ImGui::SetCurrentContext(window().context());
         EXPECT_FLOAT_EQ(item->right - item->left, ImGui::CalcTextSize(text).x);
     }
+}
+
+TEST_F(RowWidgets, SectionsAndBlocksHoldTheirRowsUpToTheirEnd) {
+    using S = SettingsValues;
+    const std::vector<Row> rows = {
+        sectionHead("Lights", &S::LightsSwitch, "##Lights", "Lights hover"),
+        beginBlock().shownWhile(&S::lightsFileInstalled),
+        textRow("columns"),
+        beginBlock().shownWhileEquals(&S::LiveWeatherSwitch, 0),
+        textRow("inner"),
+        endBlock(),
+        textRow("after inner"),
+        endBlock(),
+        endSection(),
+        beginBlock().shownUnless(&S::lightsFileInstalled),
+        textRow("notice"),
+        flagButton("Installed", &S::lightsFileInstalled),
+        endBlock(),
+        textRow("between"),
+        sectionHead("Scenery Shadows", &S::ShadowSwitch, "##Scenery Shadows", "Shadows hover"),
+        textRow("shadow row"),
+        endSection(),
+        textRow("tail"),
+    };
+    struct Case {
+        std::int32_t lights;
+        std::uint8_t installed;
+        std::int32_t liveWeather;
+        std::int32_t shadows;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {1, 1, 0, 1, {"columns", "inner", "after inner", "between", "shadow row", "tail"}},
+        {1, 1, 1, 1, {"columns", "after inner", "between", "shadow row", "tail"}},
+        {1, 1, 2, 0, {"columns", "after inner", "between", "tail"}},
+        {0, 1, 0, 1, {"between", "shadow row", "tail"}},
+        {1, 0, 0, 1, {"notice", "between", "shadow row", "tail"}},
+        {0, 0, 0, 2, {"notice", "between", "tail"}},
+    };
+    const std::vector<std::string> texts = {"columns", "inner",      "after inner", "notice",
+                                            "between", "shadow row", "tail"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("lights " + std::to_string(c.lights) + ", installed " +
+                     std::to_string(c.installed) + ", live weather " +
+                     std::to_string(c.liveWeather) + ", shadows " + std::to_string(c.shadows));
+        window().settings.LightsSwitch = c.lights;
+        window().settings.lightsFileInstalled = c.installed;
+        window().settings.LiveWeatherSwitch = c.liveWeather;
+        window().settings.ShadowSwitch = c.shadows;
+        show(rows);
+        EXPECT_TRUE(drawn::shown("##Lights"));
+        EXPECT_TRUE(drawn::shown("##Scenery Shadows"));
+        for (const std::string& text : texts) {
+            const bool expected = std::find(c.shown.begin(), c.shown.end(), text) != c.shown.end();
+            EXPECT_EQ(drawn::shown(text), expected) << text;
+        }
+    }
+    // The button sets its flag: the notice gives way to the block it held back.
+    window().settings.LightsSwitch = 1;
+    window().settings.lightsFileInstalled = 0;
+    show(rows);
+    ASSERT_TRUE(click("Installed"));
+    EXPECT_EQ(window().settings.lightsFileInstalled, 1);
+    simhost::runFrame();
+    EXPECT_FALSE(drawn::shown("notice"));
+    EXPECT_TRUE(drawn::shown("columns"));
+}
+
+namespace {
+
+int switchedOffCalls = 0;
+void countSwitchedOff(const RowContext&) {
+    ++switchedOffCalls;
+}
+
+} // namespace
+
+TEST_F(RowWidgets, ACheckBoxActsWhenItReallySwitchesOffAndAHeldFlagStaysOff) {
+    using S = SettingsValues;
+    const std::vector<Row> rows = {
+        subCheckBox("Enhance", &S::onControlEnhanceWeather, "Enhance hover")
+            .whenSwitchedOff(countSwitchedOff),
+        subCheckBox("Force", &S::onControlForceCloudsTypesLW0, "Force hover")
+            .shownWhile(&S::onControlEnhanceWeather),
+        holdFlagOff(&S::onControlForceCloudsTypesLW0).shownUnless(&S::onControlEnhanceWeather),
+    };
+    switchedOffCalls = 0;
+    window().settings.onControlEnhanceWeather = 0;
+    window().settings.onControlForceCloudsTypesLW0 = 1;
+    show(rows);
+    // Held at 0 while the box that would show it is hidden.
+    EXPECT_EQ(window().settings.onControlForceCloudsTypesLW0, 0);
+    EXPECT_FALSE(drawn::shown("##Force"));
+
+    ASSERT_TRUE(click("##Enhance")); // on
+    EXPECT_EQ(window().settings.onControlEnhanceWeather, 1);
+    EXPECT_EQ(switchedOffCalls, 0);
+    simhost::runFrame();
+    ASSERT_TRUE(click("##Force"));
+    EXPECT_EQ(window().settings.onControlForceCloudsTypesLW0, 1);
+
+    // A press on the box that is released elsewhere changes nothing.
+    const DrawnControl* box = drawn::find("##Enhance");
+    ASSERT_NE(box, nullptr);
+    const drawn::ScreenPoint at = drawn::pointOf(*box, 0.5f, 0.5f, rowsWindowTitle);
+    simhost::movePointer(at.x, at.y);
+    simhost::runFrame();
+    simhost::mouseDown(at.x, at.y);
+    simhost::runFrame();
+    simhost::mouseDrag(at.x + 200, at.y + 100);
+    simhost::runFrame();
+    simhost::mouseUp(at.x + 200, at.y + 100);
+    simhost::runFrame();
+    EXPECT_EQ(window().settings.onControlEnhanceWeather, 1);
+    EXPECT_EQ(switchedOffCalls, 0);
+
+    ASSERT_TRUE(click("##Enhance")); // off
+    EXPECT_EQ(window().settings.onControlEnhanceWeather, 0);
+    EXPECT_EQ(switchedOffCalls, 1);
+    EXPECT_EQ(window().settings.onControlForceCloudsTypesLW0, 0);
+    simhost::runFrames(3);
+    EXPECT_EQ(switchedOffCalls, 1);
 }

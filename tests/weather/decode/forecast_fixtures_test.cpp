@@ -244,27 +244,23 @@ TEST(SyntheticForecast, BandCoversComeFromTheLevelsWhenTheReplyGivesNone) {
 }
 
 TEST(RealForecastReplies, EveryReplyDecodesIntoWhatItStates) {
-    // The older current-weather block alone: accepted, its hour 13 and its weather code read;
-    // it holds no hourly values, so every hourly quantity is missing (0).
+    // The older current-weather block alone: a time but no hourly value, so no forecast to
+    // apply; the elevation reply is still read.
     LiveRun berlin;
     berlin.state.predictedLatitude = 52.52;
     berlin.state.predictedLongitude = 13.42;
     berlin.state.stationLatitude = 52.52;
     berlin.state.stationLongitude = 13.42;
+    berlin.state.forecastPresent = 1;
     decodeLive(berlin, "",
                readReplyFixture("forecast-json/striezel_current_weather_berlin_2022.json"),
                readReplyFixture("forecast-json/frenck_elevation.json"));
-    EXPECT_EQ(berlin.state.forecastPresent, 1);
+    EXPECT_EQ(berlin.state.forecastPresent, 0);
     EXPECT_EQ(berlin.state.forecastPointElevation, 29.0f);
-    EXPECT_EQ(berlin["TIME"].text, "2022-09-08T13:00");
-    EXPECT_EQ(berlin["WXCONDITION"].text, "Light rain");
-    EXPECT_EQ(berlin["WXCONDITION"].value, 61.0f);
-    EXPECT_EQ(berlin["PRECIPITATION"].value, 0.165f);
-    EXPECT_EQ(berlin["GROUNDALTITUDE"].value, 29.0f);
-    EXPECT_EQ(berlin["TEMPERATURE_GL"].value, 0.0f);
-    EXPECT_EQ(berlin["ATMOSPHEREALT06"].value, 0.0f);
-    EXPECT_EQ(berlin.state.flags.thunderstormReported, 0);
-    EXPECT_EQ(berlin["METAR"].text.rfind(" 081300Z AUTO 00000KT ", 0), 0u) << berlin["METAR"].text;
+    EXPECT_FALSE(berlin.written("TIME"));
+    EXPECT_FALSE(berlin.written("PRESSURE_SL"));
+    EXPECT_FALSE(berlin.written("ATMOSPHEREALT06"));
+    EXPECT_FALSE(berlin.written("METAR"));
 
     // The service's error object: no forecast, nothing of the forecast written (the level model
     // still puts the table's ground values into its level at the ground, level 00 here).

@@ -50,6 +50,12 @@ TEST(ForecastSteps, AForecastIsAcceptedOnlyWithACurrentTime) {
     } cases[] = {
         {"a time", forecastAt13({{"temperature_500hPa", "-17"}}), 0, 1, true},
         {"time missing", R"({"current_weather":{"weathercode":3},"hourly":{}})", 1, 0, false},
+        // Nothing to apply: the simulator's weather would be driven to zeros.
+        {"a time but no hourly values", R"({"current_weather":{"time":"2024-05-05T13:00"}})", 1, 0,
+         false},
+        {"a time and only nulls",
+         R"({"current_weather":{"time":"2024-05-05T13:00"},"hourly":{"temperature_2m":[null]}})", 1,
+         0, false},
         {"time null", R"({"current_weather":{"time":null}})", 1, 0, false},
         {"time empty", R"({"current_weather":{"time":""}})", 1, 0, false},
         {"not an object", "[1]", 1, 0, false},
@@ -135,14 +141,14 @@ TEST(ForecastSteps, FallbackIcaoIsTheStationsWhenItLiesNearThePoint) {
         run.state.stationLongitude = 8.5 + c.longitudeOff;
         run.state.stationIcao = "EDDF";
         run.state.transitionTime = c.transitionTime;
-        decodeLive(run, "", forecastAt13({}), "");
+        decodeLive(run, "", forecastAt13({{"temperature_2m", "12"}}), "");
         EXPECT_EQ(run["ICAO"].text, c.icao)
             << c.transitionTime << " " << c.latitudeOff << " " << c.longitudeOff;
         EXPECT_EQ(run["ICAO"].value, 1.0f);
     }
     // No airport was taken: the point is the station and its ICAO is empty.
     LiveRun run;
-    decodeLive(run, "", forecastAt13({}), "");
+    decodeLive(run, "", forecastAt13({{"temperature_2m", "12"}}), "");
     EXPECT_EQ(run["ICAO"].text, "");
 }
 
@@ -174,7 +180,8 @@ TEST(ForecastSteps, FallbackFlightCategoryGustAndBandlessLayers) {
         SettingsValues settings;
         settings.slider_weather_windgust_strength = g.strength;
         LiveRun run;
-        decodeLive(run, "", forecastAt13({{"windgusts_10m", g.gust}}), "", settings);
+        decodeLive(run, "", forecastAt13({{"windgusts_10m", g.gust}, {"temperature_2m", "12"}}), "",
+                   settings);
         EXPECT_EQ(run["WINDSHEARDIRECTION_GL"].text, g.spreadText) << g.gust;
         EXPECT_NEAR(run["WINDSHEARDIRECTION_GL"].value, g.spread, 1e-4f) << g.gust;
     }
@@ -251,7 +258,7 @@ TEST(ForecastSteps, ElevationIsKeptWhenTheReplyHasNone) {
     for (const auto& c : cases) {
         LiveRun run;
         run.state.forecastPointElevation = c.before;
-        decodeLive(run, "", forecastAt13({}), c.reply);
+        decodeLive(run, "", forecastAt13({{"temperature_2m", "12"}}), c.reply);
         EXPECT_EQ(run.state.forecastPointElevation, c.after) << c.reply;
         // The fallback's ground is the elevation the point has now.
         EXPECT_EQ(run["GROUNDALTITUDE"].value, c.after) << c.reply;

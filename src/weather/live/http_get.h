@@ -1,0 +1,33 @@
+#pragma once
+// The plug-in's one HTTP call: a GET with libcurl into a bounded in-memory reply. Worker threads
+// only; libcurl's global set-up is made once for the plug-in (startLiveWeatherNetwork).
+
+#include "weather/decode/decode.h"
+
+#include <cstddef>
+#include <string>
+
+// A reply larger than this is abandoned like a failed request.
+inline constexpr std::size_t maxReplyBytes = replySizeLimit;
+
+// Where curlWriteToStream puts the body.
+struct ReplySink {
+    std::string body;
+    std::size_t limit = maxReplyBytes;
+    bool overflowed = false; // the body passed the limit; the transfer was ended
+};
+
+// Asked about once a second, and whenever data arrive, during a transfer; true ends it.
+using TransferAbandoned = bool (*)(const void* context);
+
+// The libcurl write callback: appends size * count bytes to the sink given as write data and
+// returns that count; with no sink, or once the body would pass the sink's limit, it takes nothing
+// and returns 0, which ends the transfer with an error.
+std::size_t curlWriteToStream(char* data, std::size_t size, std::size_t count, void* sink);
+
+// GETs url into sink (emptied first), following redirects, the transfer bounded by
+// timeoutSeconds (whole seconds; at least 1) and ended early when abandoned(context) turns true.
+// Returns libcurl's result code: 0 on success, also for an HTTP error status with its page;
+// CURLE_FAILED_INIT (2) when no handle can be made. The caller keeps the body only on 0.
+int httpGetToStream(const std::string& url, ReplySink& sink, float timeoutSeconds,
+                    TransferAbandoned abandoned = nullptr, const void* context = nullptr);

@@ -1,0 +1,224 @@
+// The real plug-in flying in the simulated simulator with live weather on and the simulated
+// weather services: the requests it makes, a redirect, each fault of the services in turn, and the
+// restart, disable and stop while a download hangs on a stalled service.
+
+#include "weather/live/flights/plugin_flight.h"
+#include "weather/live/reply_folder.h"
+#include "weather/live/weather_service_helpers.h"
+
+#include "weather/live/service_urls.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace {
+
+using Mode = simhost::WeatherServiceBehaviour::Mode;
+
+// Live weather on, its METAR source as given; other settings as the factory made them.
+std::string liveSettings(bool metarSource, const std::string& more = "") {
+    return std::string(R"({"LiveWeatherSwitch":1,"onControlUseNOAAWhenAvailable":)") +
+           (metarSource ? "1" : "0") + more + "}";
+}
+
+// The plug-in timer, in seconds, at which the plug-in's trace first passed code; -1 when it never
+// did (or tracing is off).
+double tracedAtSeconds(const PluginFlight& flight, const std::string& code) {
+    std::ifstream in(flight.root().pluginFile("clmDebugPP.txt"));
+    for (std::string line; std::getline(in, line);) {
+        int h = 0, m = 0, s = 0;
+        if (line.find("-> " + code) != std::string::npos &&
+            std::sscanf(line.c_str(), "T: %d:%d:%d", &h, &m, &s) == 3) {
+            return h * 3600.0 + m * 60.0 + s;
+        }
+    }
+    return -1.0;
+}
+
+// Plain decimal with six digits after the point and an optional leading minus.
+bool isSixDecimalCoordinate(const std::string& text) {
+    const std::size_t point = text.find('.');
+    if (point == std::string::npos || text.size() - point - 1 != 6) {
+        return false;
+    }
+    const std::size_t first = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (point == first) {
+        return false;
+    }
+    for (std::size_t i = first; i < text.size(); ++i) {
+        if (i != point && (text[i] < '0' || text[i] > '9')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void expectCleanFlight() {
+    EXPECT_TRUE(simhost::errors().empty());
+    EXPECT_TRUE(simhost::offThreadCalls().empty());
+    for (const std::string& line : simhost::logLines()) {
+        EXPECT_EQ(line.find("failed"), std::string::npos) << line;
+    }
+}
+
+void moveAircraft(double lat, double lon) {
+    simhost::AircraftState aircraft = simhost::aircraft();
+    aircraft.lat = lat;
+    aircraft.lon = lon;
+    simhost::setAircraft(aircraft);
+}
+
+class LiveWeatherFlight : public ::testing::Test {
+protected:
+    ReplyFolder replies;
+};
+
+TEST_F(LiveWeatherFlight, NearAnAirportOneRequestTripleAfterTheWarmUp) {
+    const PluginFlight flight(replies.path().string(), liveSettings(true));
+    flight.runTo(18.0);
+    EXPECT_EQ(flight.requestCount(), 0u);
+    ASSERT_TRUE(flight.runUntil([&] { return flight.requestCount() >= 3; }));
+    flight.runTo(simhost::elapsedSeconds() + 120.0);
+    expectCleanFlight();
+    const std::vector<simhost::WeatherRequest> r = simhost::weatherRequests();
+    ASSERT_EQ(requestPaths(),
+              (std::vector<std::string>{metarPath, "/v1/forecast", "/v1/elevation"}));
+    EXPECT_GE(r[0].time, 19.0);
+    EXPECT_EQ(queryParameter(r[0], "stationString"), "LSZH");
+    EXPECT_EQ(r[0].query.substr(r[0].query.size() - 19), "&stationString=LSZH");
+    for (const simhost::WeatherRequest& request : {r[1], r[2]}) {
+        EXPECT_TRUE(isSixDecimalCoordinate(queryParameter(request, "latitude")));
+        EXPECT_TRUE(isSixDecimalCoordinate(queryParameter(request, "longitude")));
+    }
+    EXPECT_EQ(queryParameter(r[1], "latitude"), queryParameter(r[2], "latitude"));
+    EXPECT_EQ(queryParameter(r[1], "longitude"), queryParameter(r[2], "longitude"));
+    std::size_t names = 1;
+    for (char c : queryParameter(r[1], "hourly")) {
+        names += c == ',' ? 1 : 0;
+    }
+    EXPECT_EQ(names, hourlyForecastNameCount);
+    // Live weather holds the simulator's weather from the warm-up on.
+    EXPECT_EQ(simhost::getValue("sim/weather/region/change_mode"), 3.0);
+    EXPECT_NEAR(simhost::getValue("sim/private/controls/new_clouds/render_lead_time"), 1e-6, 1e-9);
+}
+
+TEST_F(LiveWeatherFlight, WithTheMetarSourceOffNoMetarIsAsked) {
+    const PluginFlight flight(replies.path().string(), liveSettings(false));
+    ASSERT_TRUE(flight.runUntil([&] { return flight.requestCount() >= 2; }));
+    flight.runTo(simhost::elapsedSeconds() + 30.0);
+    expectCleanFlight();
+    EXPECT_EQ(requestPaths(), (std::vector<std::string>{"/v1/forecast", "/v1/elevation"}));
+}
+
+TEST_F(LiveWeatherFlight, ARedirectIsFollowedAndItsReplyApplied) {
+    // The debugger's trace shows when the weather applier runs.
+    const PluginFlight flight(replies.path().string(),
+                              liveSettings(true, R"(,"enableTheDebugger":1)"));
+    simhost::setWeatherServiceBehaviour(serviceBehaviour(Mode::Redirect));
+    ASSERT_TRUE(flight.runUntil([&] { return tracedAtSeconds(flight, "CLM0189S") > 0; }, 120));
+    expectCleanFlight();
+    const std::vector<simhost::WeatherRequest> r = simhost::weatherRequests();
+    ASSERT_EQ(r.size(), 6u);
+    for (std::size_t i = 0; i < 6; i += 2) {
+        EXPECT_EQ(r[i].status, 302);
+        EXPECT_EQ(r[i + 1].status, 200);
+        EXPECT_EQ(r[i + 1].path, "/moved" + r[i].path);
+        EXPECT_EQ(r[i + 1].query, r[i].query);
+    }
+}
+
+// A new area under each fault of the services in turn, the aircraft moved between Zurich and
+// Geneva so that each 60-s re-check takes a new area, then a good area: the plug-in flies on and
+// asks again each time.
+TEST_F(LiveWeatherFlight, EachFaultOfTheServicesLeavesThePluginFlyingAndAskingAgain) {
+    const PluginFlight flight(replies.path().string(),
+                              liveSettings(true, R"(,"SELECTED_CONNECTION_TIMEOUT":0)"));
+    struct Step {
+        simhost::WeatherServiceBehaviour behaviour;
+        const char* logged; // the behaviour the service logs, nullptr when nothing is answered
+        double lat, lon;
+        const char* station;
+    };
+    const Step steps[] = {
+        {serviceBehaviour(Mode::Down), nullptr, 47.458056, 8.548056, "LSZH"},
+        {serviceBehaviour(Mode::Status, 0, 0, 500, "<html><h1>500</h1></html>"), "status",
+         46.238098, 6.108950, "LSGG"},
+        {serviceBehaviour(Mode::Truncate, 0, 200), "truncate", 47.458056, 8.548056, "LSZH"},
+        {serviceBehaviour(Mode::Garbage, 0, 5000), "garbage", 46.238098, 6.108950, "LSGG"},
+        {serviceBehaviour(Mode::Stall, 8.0), "stall", 47.458056, 8.548056, "LSZH"},
+        {serviceBehaviour(Mode::Normal), "normal", 46.238098, 6.108950, "LSGG"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.station);
+        simhost::setWeatherServiceBehaviour(step.behaviour);
+        moveAircraft(step.lat, step.lon);
+        const std::size_t before = flight.requestCount();
+        if (step.logged == nullptr) {
+            // Refused connections leave no trace at the service: fly past the re-check and the
+            // time-out.
+            flight.runTo(simhost::elapsedSeconds() + 90.0);
+            EXPECT_EQ(flight.requestCount(), before);
+            continue;
+        }
+        // The requests answered with this step's behaviour (a stalled one may be logged late).
+        const auto answered = [&] {
+            std::vector<simhost::WeatherRequest> found;
+            const std::vector<simhost::WeatherRequest> all = simhost::weatherRequests();
+            for (std::size_t i = before; i < all.size(); ++i) {
+                if (all[i].behaviour == step.logged) {
+                    found.push_back(all[i]);
+                }
+            }
+            return found;
+        };
+        ASSERT_TRUE(flight.runUntil([&] { return answered().size() >= 3; }));
+        const std::vector<simhost::WeatherRequest> r = answered();
+        EXPECT_EQ(r.size(), 3u);
+        EXPECT_EQ(r[0].path, metarPath);
+        EXPECT_EQ(queryParameter(r[0], "stationString"), step.station);
+        // The area's download ends (at worst at the time-out) before the next step moves on.
+        flight.runTo(simhost::elapsedSeconds() + 10.0);
+    }
+    expectCleanFlight();
+    EXPECT_TRUE(simhost::plugins().front().enabled);
+}
+
+// A download hangs on the stalled service when the plug-in restarts, when it is disabled and
+// when it stops; the longest time-out is chosen, so that only the ending of the tasks can end them
+// so soon. The wall times of the three are printed.
+TEST_F(LiveWeatherFlight, RestartDisableAndStopDuringAStalledDownload) {
+    using Clock = std::chrono::steady_clock;
+    const auto milliseconds = [](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count();
+    };
+    std::unique_ptr<PluginFlight> flight = std::make_unique<PluginFlight>(
+        replies.path().string(), liveSettings(true, R"(,"SELECTED_CONNECTION_TIMEOUT":6)"));
+    simhost::setWeatherServiceBehaviour(serviceBehaviour(Mode::Stall, 3600.0));
+    flight->runTo(30.0); // the first area's download hangs since 22 s
+
+    Clock::time_point start = Clock::now();
+    ASSERT_TRUE(simhost::commandOnce("Cirelumo/restart_cirelumo"));
+    flight->frame(); // the restart is served on the next frame
+    const double restart = milliseconds(Clock::now() - start);
+    flight->runTo(70.0); // the warm-up again, and a new download hanging
+
+    start = Clock::now();
+    ASSERT_TRUE(simhost::disablePlugin(flight->plugin()));
+    const double disable = milliseconds(Clock::now() - start);
+    ASSERT_TRUE(simhost::enablePlugin(flight->plugin()));
+    flight->runTo(110.0);
+    expectCleanFlight();
+
+    start = Clock::now();
+    flight.reset(); // the stop and the unload: no worker may run the unloaded code
+    const double stop = milliseconds(Clock::now() - start);
+    std::cout << "with a download hanging: restart frame " << restart << " ms, disable " << disable
+              << " ms, stop and unload " << stop << " ms\n";
+}
+
+} // namespace

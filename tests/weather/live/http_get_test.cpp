@@ -1,0 +1,148 @@
+// The one HTTP call against the simulated weather services on 127.0.0.1: what a reply, an error
+// page, a redirect and each failure give, the bound on a reply's size, the time-out, and the two
+// ways a transfer is ended early (a superseded task, the disable or stop).
+
+#include "core/core.h"
+#include "simhost.h"
+#include "support/test_paths.h"
+#include "weather/live/http_get.h"
+#include "weather/live/live_weather.h"
+
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace {
+
+using Mode = simhost::WeatherServiceBehaviour::Mode;
+
+const std::string metarQuery =
+    "/adds/dataserver_current/httpparam?dataSource=metars&requestType=retrieve&format=xml"
+    "&hoursBeforeNow=3&mostRecent=true&stationString=LSZH";
+
+class HttpGet : public ::testing::Test {
+protected:
+    void SetUp() override {
+        simhost::reset();
+        base_ = simhost::startWeatherService(testpaths::fixture("weather-service/zurich"));
+        startLiveWeatherNetwork();
+    }
+    void TearDown() override { simhost::reset(); }
+
+    static void behave(Mode mode, std::size_t bytes = 0, double stallSeconds = 0, int status = 0,
+                       const std::string& body = "") {
+        simhost::WeatherServiceBehaviour b;
+        b.mode = mode;
+        b.bytes = bytes;
+        b.stallSeconds = stallSeconds;
+        b.status = status;
+        b.body = body;
+        simhost::setWeatherServiceBehaviour(b);
+    }
+
+    std::string metarUrl() const { return base_ + metarQuery; }
+
+    std::string base_;
+};
+
+bool holdsLszhReport(const std::string& body) {
+    return body.find("<raw_text>LSZH 291450Z") != std::string::npos;
+}
+
+TEST_F(HttpGet, EachAnswerGivesItsResultAndOnlyACompleteBodyIsKept) {
+    struct Case {
+        const char* name;
+        Mode mode;
+        std::size_t bytes;
+        int status;
+        int result;
+        bool (*bodyIsRight)(const std::string&);
+    };
+    const auto empty = [](const std::string& body) { return body.empty(); };
+    const Case cases[] = {
+        {"reply", Mode::Normal, 0, 0, CURLE_OK, holdsLszhReport},
+        {"error page", Mode::Status, 0, 500, CURLE_OK,
+         [](const std::string& body) { return body == "<html><p>down</p></html>"; }},
+        {"redirect", Mode::Redirect, 0, 0, CURLE_OK, holdsLszhReport},
+        {"down", Mode::Down, 0, 0, CURLE_COULDNT_CONNECT, empty},
+        {"truncated", Mode::Truncate, 100, 0, CURLE_PARTIAL_FILE, empty},
+        {"small garbage", Mode::Garbage, 1000, 0, CURLE_OK,
+         [](const std::string& body) { return body.size() == 1000; }},
+        {"garbage past the bound", Mode::Garbage, maxReplyBytes + 1, 0, CURLE_WRITE_ERROR, empty},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        behave(c.mode, c.bytes, 0, c.status, "<html><p>down</p></html>");
+        ReplySink sink;
+        const int result = httpGetToStream(metarUrl(), sink, 10.0f);
+        EXPECT_EQ(result, c.result);
+        // What a caller keeps: the body on success only.
+        EXPECT_TRUE(c.bodyIsRight(result == CURLE_OK ? sink.body : std::string()));
+        EXPECT_EQ(sink.overflowed, c.result == CURLE_WRITE_ERROR);
+    }
+    // The redirect went to the same query under "/moved".
+    bool movedAnswered = false;
+    for (const simhost::WeatherRequest& r : simhost::weatherRequests()) {
+        movedAnswered =
+            movedAnswered || (r.path == "/moved/adds/dataserver_current/httpparam" &&
+                              r.status == 200 && r.query.find("LSZH") != std::string::npos);
+    }
+    EXPECT_TRUE(movedAnswered);
+}
+
+TEST_F(HttpGet, TheWriteCallbackTakesNothingWithoutASinkOrPastTheBound) {
+    char bytes[8] = "abcdefg";
+    EXPECT_EQ(curlWriteToStream(bytes, 1, 7, nullptr), 0u);
+    ReplySink sink;
+    sink.limit = 10;
+    EXPECT_EQ(curlWriteToStream(bytes, 1, 7, &sink), 7u);
+    EXPECT_EQ(curlWriteToStream(bytes, 1, 3, &sink), 3u); // exactly the bound
+    EXPECT_EQ(curlWriteToStream(bytes, 1, 1, &sink), 0u);
+    EXPECT_TRUE(sink.overflowed);
+    EXPECT_EQ(sink.body, "abcdefgabc");
+}
+
+TEST_F(HttpGet, AStalledServerEndsTheTransferAtTheTimeOut) {
+    behave(Mode::Stall, 0, 30.0);
+    ReplySink sink;
+    EXPECT_EQ(httpGetToStream(metarUrl(), sink, 1.0f), CURLE_OPERATION_TIMEDOUT);
+    EXPECT_TRUE(sink.body.empty());
+}
+
+TEST_F(HttpGet, ASupersededTransferEndsWithoutItsTimeOut) {
+    // With no bound from the time-out, only the abandonment can end it.
+    behave(Mode::Stall, 0, 3600.0);
+    std::atomic<bool> superseded{false};
+    int result = -1;
+    std::thread worker([&] {
+        ReplySink sink;
+        result = httpGetToStream(
+            metarUrl(), sink, 1e6f,
+            [](const void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load(); },
+            &superseded);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    superseded = true;
+    worker.join();
+    EXPECT_EQ(result, CURLE_ABORTED_BY_CALLBACK);
+}
+
+TEST_F(HttpGet, FinishingAllTasksEndsATransferUnderWay) {
+    behave(Mode::Stall, 0, 3600.0);
+    std::atomic<int> result{-1};
+    ASSERT_TRUE(launchTask(TaskKind::DepartureLookup, [&] {
+        ReplySink sink;
+        result = httpGetToStream(metarUrl(), sink, 1e6f);
+    }));
+    // A stalled request is logged only once answered: give it a moment to be under way.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    finishAllTasks();
+    EXPECT_FALSE(taskRunning(TaskKind::DepartureLookup));
+    EXPECT_EQ(result, CURLE_ABORTED_BY_CALLBACK);
+}
+
+} // namespace

@@ -1,0 +1,243 @@
+// The live weather text report: its layout against a whole file built from known texts, the
+// replacement of the file through a temporary one (a reader never sees part of it, a failed write
+// keeps the old one), and its launch by the applier: texts copied at the launch, never two at a
+// time, the main thread never waiting.
+
+#include "applier_host_fixture.h"
+#include "support/temp_sim_root.h"
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+nlohmann::json konpTexts() {
+    return nlohmann::json::parse(readLiveFixture("live-weather-report/konp_texts.json"));
+}
+
+void writeTexts(const nlohmann::json& texts) {
+    for (const auto& [key, text] : texts["live"].items()) {
+        writeWeather(liveWeatherTable, key, text.get<std::string>(), 1.0f);
+    }
+    for (const auto& [key, text] : texts["local"].items()) {
+        writeWeather(localWeatherTable, key, text.get<std::string>(), 1.0f);
+    }
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find('\n', start);
+        out.push_back(text.substr(start, end - start));
+        if (end == std::string::npos) {
+            return out;
+        }
+        start = end + 1;
+    }
+}
+
+// A report as a reader may find it: the whole layout, ending with its last line.
+bool isWholeReport(const std::string& text) {
+    const std::string last = "\nEnd of Data!";
+    return lines(text).size() == 107 && text.rfind("METAR -> ", 0) == 0 &&
+           text.size() > last.size() &&
+           text.compare(text.size() - last.size(), last.size(), last) == 0;
+}
+
+class LiveWeatherReportTest : public LiveApplyTest {
+protected:
+    void SetUp() override {
+        LiveApplyTest::SetUp();
+        root_ = std::make_unique<TempSimRoot>();
+    }
+    void TearDown() override {
+        LiveApplyTest::TearDown();
+        root_.reset();
+    }
+    std::string reportFile() const {
+        return readTextFile(root_->pluginFile("clmLiveWeatherData.txt"));
+    }
+    fs::path reportPath() const { return root_->pluginFile("clmLiveWeatherData.txt"); }
+
+    std::unique_ptr<TempSimRoot> root_;
+};
+
+TEST_F(LiveWeatherReportTest, LayoutMatchesTheReportOfKnownTextsLineByLine) {
+    writeTexts(konpTexts());
+    LiveWeatherReportTexts texts;
+    copyLiveWeatherReportTexts(texts);
+    std::string report;
+    formatLiveWeatherReport(texts, report);
+    const std::string expected = readLiveFixture("live-weather-report/konp_report.txt");
+    const std::vector<std::string> got = lines(report), want = lines(expected);
+    ASSERT_EQ(got.size(), 107u);
+    ASSERT_EQ(want.size(), 107u);
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(got[i], want[i]) << "line " << i + 1;
+    }
+    EXPECT_EQ(report, expected);
+}
+
+TEST_F(LiveWeatherReportTest, EmptyTextsStillGiveEveryLabelAndTitle) {
+    LiveWeatherReportTexts texts;
+    std::string report;
+    formatLiveWeatherReport(texts, report);
+    const std::vector<std::string> got = lines(report);
+    ASSERT_EQ(got.size(), 107u);
+    EXPECT_EQ(got[0], "METAR -> ");
+    EXPECT_EQ(got[2], std::string(71, '-'));
+    EXPECT_EQ(got[5], "ICAO -> ");
+    EXPECT_EQ(got[22], "CLOUDCOVERAGE -> " + std::string(" / CLOUDALTITUDEBASE -> "));
+    EXPECT_EQ(got[93], "TURBULENCE ->  / at -> ");
+    EXPECT_EQ(got[106], "End of Data!");
+    // The cloud and level sections come from the local table: with only live texts, the header
+    // carries the station and the sections stay empty.
+    writeTexts({{"live", {{"METAR", "KONP 121356Z AUTO 24016G29KT"}, {"ICAO", "KONP"}}},
+                {"local", nlohmann::json::object()}});
+    copyLiveWeatherReportTexts(texts);
+    formatLiveWeatherReport(texts, report);
+    EXPECT_EQ(lines(report)[0], "METAR -> KONP 121356Z AUTO 24016G29KT");
+    EXPECT_EQ(lines(report)[5], "ICAO -> KONP");
+    EXPECT_EQ(lines(report)[29], "TEMPERATURE ->  / at -> ");
+}
+
+TEST_F(LiveWeatherReportTest, FailedWriteKeepsTheOldReportAndLeavesNoTemporaryFile) {
+    const std::string path = reportPath().string();
+    ASSERT_TRUE(replaceReportFile(path, "old report"));
+    EXPECT_EQ(reportFile(), "old report");
+
+    // A full disk: writes past the size limit fail.
+    const std::string big(64 * 1024, 'x');
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = replaceReportFile(path, big);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(reportFile(), "old report");
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+
+    // A report that cannot be replaced (a folder in its place).
+    const fs::path folder = root_->pluginFile("blocked");
+    fs::create_directories(folder / "inside");
+    EXPECT_FALSE(replaceReportFile(folder.string(), "text"));
+    EXPECT_TRUE(fs::is_directory(folder / "inside"));
+    EXPECT_FALSE(fs::exists(folder.string() + ".tmp"));
+
+    // No plug-in folder at all.
+    EXPECT_FALSE(
+        replaceReportFile((root_->root() / "missing/clmLiveWeatherData.txt").string(), "x"));
+}
+
+// The applier launches a report when exporting is on and none runs: exportIdle is cleared on the
+// main thread at the launch, the texts are those of that moment, and while the report is being
+// written no second one starts and the main thread does not wait.
+TEST_F(LiveWeatherReportTest, ApplierLaunchesOneReportAtATimeWithoutWaiting) {
+    writeTexts(konpTexts());
+    publishDecodedMetar(readLiveFixture("metar-xml/reassembled_gust_heavy_rain_KONP.xml"));
+    writeTexts(konpTexts()); // the decode rewrote the live texts
+    settingsValues.exportLiveWeatherDataEnabled = 1;
+
+    // The worker blocks in its open of the temporary file until a reader opens it.
+    const std::string temporary = reportPath().string() + ".tmp";
+    ASSERT_EQ(mkfifo(temporary.c_str(), 0600), 0);
+    applyingFrame();
+    EXPECT_EQ(exportIdle.load(), 0);
+    EXPECT_TRUE(taskRunning(TaskKind::ReportExport));
+
+    // Texts changed after the launch are not in this report.
+    writeWeather(liveWeatherTable, "ICAO", "LATE", 1.0f);
+    for (int n = 0; n < 5; ++n) {
+        applyingFrame();
+    }
+    // Even with exportIdle set again (the full reset sets it), a running report is not replaced.
+    exportIdle.store(1);
+    applyingFrame();
+    EXPECT_EQ(exportIdle.load(), 1);
+    EXPECT_TRUE(taskRunning(TaskKind::ReportExport));
+
+    std::string fromPipe;
+    {
+        std::ifstream pipe(temporary, std::ios::binary);
+        fromPipe.assign(std::istreambuf_iterator<char>(pipe), std::istreambuf_iterator<char>());
+    }
+    waitForTask(TaskKind::ReportExport);
+    EXPECT_EQ(fromPipe, readLiveFixture("live-weather-report/konp_report.txt"));
+    EXPECT_EQ(exportIdle.load(), 1);
+    fs::remove(reportPath()); // the pipe was renamed into its place
+
+    // The next call starts a new report with the texts of now.
+    applyingFrame();
+    waitForTask(TaskKind::ReportExport);
+    EXPECT_EQ(lines(reportFile()).at(5), "ICAO -> LATE");
+
+    // Exporting off: exportIdle set, nothing launched, the file keeps its content.
+    settingsValues.exportLiveWeatherDataEnabled = 0;
+    exportIdle.store(0);
+    writeWeather(liveWeatherTable, "ICAO", "GONE", 1.0f);
+    applyingFrame();
+    EXPECT_EQ(exportIdle.load(), 1);
+    EXPECT_FALSE(taskRunning(TaskKind::ReportExport));
+    EXPECT_EQ(lines(reportFile()).at(5), "ICAO -> LATE");
+}
+
+// A flight of several seconds with exporting on and texts changing every frame: a reader polling
+// the report sees it missing (before the first one) or whole, never in part, and the file ends
+// with the texts of the last report.
+TEST_F(LiveWeatherReportTest, ReaderPollingDuringAFlightNeverSeesPartOfTheReport) {
+    writeTexts(konpTexts());
+    publishDecodedMetar(readLiveFixture("metar-xml/reassembled_gust_heavy_rain_KONP.xml"));
+    settingsValues.exportLiveWeatherDataEnabled = 1;
+    const fs::path path = reportPath();
+    std::atomic<bool> stop{false};
+    std::atomic<int> reads{0}, partial{0};
+    std::thread reader([&] {
+        while (!stop.load()) {
+            std::ifstream file(path, std::ios::binary);
+            if (!file) {
+                continue;
+            }
+            const std::string text{std::istreambuf_iterator<char>(file),
+                                   std::istreambuf_iterator<char>()};
+            reads.fetch_add(1);
+            if (!isWholeReport(text)) {
+                partial.fetch_add(1);
+            }
+        }
+    });
+    std::string lastMetar;
+    for (int n = 0; n < 300; ++n) {
+        // Texts of changing length, as new downloads bring.
+        lastMetar =
+            "KONP " + std::string(static_cast<std::size_t>(n % 37), 'X') + std::to_string(n);
+        writeWeather(liveWeatherTable, "METAR", lastMetar, 1.0f);
+        applyingFrame();
+        if (n % 50 == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    waitForTask(TaskKind::ReportExport);
+    applyingFrame(); // one more report with the last texts
+    waitForTask(TaskKind::ReportExport);
+    stop.store(true);
+    reader.join();
+    EXPECT_GT(reads.load(), 10);
+    EXPECT_EQ(partial.load(), 0);
+    EXPECT_EQ(lines(reportFile()).at(0), "METAR -> " + lastMetar);
+    EXPECT_FALSE(fs::exists(path.string() + ".tmp"));
+}
+
+} // namespace

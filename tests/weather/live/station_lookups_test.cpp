@@ -1,0 +1,283 @@
+// The departure, arrival and alternate METAR lookups against the simulated weather services: a
+// lookup's life from launch to report or failure, the identifiers that never make a request, the
+// scheduler's relaunches and distances, and the rule that a superseded lookup lands nothing.
+
+#include "live_weather_fixture.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using Mode = simhost::WeatherServiceBehaviour::Mode;
+
+constexpr WeatherHandle departureMetar =
+    fixedWeatherHandle(departureStationTable, stationWeatherKeys, "METAR");
+
+WeatherHandle stationEntry(WeatherTable& table, const char* key) {
+    return stationWeatherHandle(table, key);
+}
+
+std::size_t metarRequestCount() {
+    std::size_t count = 0;
+    for (const simhost::WeatherRequest& r : simhost::weatherRequests()) {
+        count += r.path == metarPath ? 1 : 0;
+    }
+    return count;
+}
+
+class StationLookups : public LiveWeatherTest {
+protected:
+    void SetUp() override {
+        LiveWeatherTest::SetUp();
+        // As every ready engine cycle does before the scheduler runs.
+        setMetarRefreshChoice(0);
+    }
+
+    // Hands over the lookups without advancing any clock: a wait on the plug-in timer stays where
+    // it is.
+    static void handOver() { serviceStationLookups(); }
+
+    static bool ended(const StationMetarLookup& lookup) {
+        return runUntil([&] { return lookup.done && !lookup.busy; }, handOver);
+    }
+
+    // The three lookups of LSZH ended with a report.
+    static void lookUpAllThree() {
+        ASSERT_TRUE(startDepartureMetarLookup("LSZH"));
+        ASSERT_TRUE(startArrivalMetarLookup("LSZH"));
+        ASSERT_TRUE(startAlternateMetarLookup("LSZH"));
+        for (const StationMetarLookup* lookup :
+             {&departureLookup, &arrivalLookup, &alternateLookup}) {
+            ASSERT_TRUE(ended(*lookup));
+            ASSERT_EQ(lookup->present, 1);
+        }
+    }
+};
+
+TEST_F(StationLookups, ALookupEndsWithItsReportDecodedIntoItsTable) {
+    EXPECT_TRUE(startDepartureMetarLookup("lszh"));
+    EXPECT_EQ(departureLookup.busy, 1);
+    EXPECT_EQ(departureLookup.done, 0);
+    EXPECT_EQ(departureLookup.icao, "LSZH");
+    ASSERT_TRUE(ended(departureLookup));
+    EXPECT_EQ(departureLookup.present, 1);
+    EXPECT_NE(departureLookup.reply.find("<station_id>LSZH"), std::string::npos);
+    EXPECT_EQ(viewWeather(departureMetar).text,
+              "LSZH 291450Z 24008KT 9999 FEW030 SCT045 BKN080 12/07 Q1015 NOSIG");
+    EXPECT_EQ(viewWeather(stationEntry(departureStationTable, "TEMPERATURE_GL")).value, 12.0f);
+    // The other airports' tables are their own.
+    EXPECT_TRUE(isBlank(viewWeather(stationEntry(arrivalStationTable, "METAR")).text));
+    const std::vector<simhost::WeatherRequest> requests = simhost::weatherRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(queryParameter(requests[0], "stationString"), "LSZH");
+}
+
+TEST_F(StationLookups, AReplyWithoutAReportEndsAtOnceWithoutOne) {
+    // The server's empty reply for an airport it does not know: no wait for the time-out.
+    EXPECT_TRUE(startArrivalMetarLookup("EDDF"));
+    ASSERT_TRUE(ended(arrivalLookup));
+    EXPECT_EQ(arrivalLookup.present, 0);
+    EXPECT_TRUE(isBlank(viewWeather(stationEntry(arrivalStationTable, "METAR")).text));
+}
+
+TEST_F(StationLookups, AFailedRequestKeepsTheLookupBusyForTheTimeOut) {
+    lookUpAllThree();
+    setService(serviceBehaviour(Mode::Down));
+    EXPECT_TRUE(startAlternateMetarLookup("LSZH"));
+    pause(); // the refused connection, then the worker's wait on the plug-in timer
+    handOver();
+    EXPECT_EQ(alternateLookup.busy, 1);
+    // Most of the time-out later it still waits...
+    frameClock.pluginTimer.store(frameClock.pluginTimer.load() + 9.0f);
+    pause();
+    handOver();
+    EXPECT_EQ(alternateLookup.busy, 1);
+    EXPECT_EQ(alternateLookup.done, 0);
+    // ...and past it, it ends without a report.
+    frameClock.pluginTimer.store(frameClock.pluginTimer.load() + 1.5f);
+    ASSERT_TRUE(ended(alternateLookup));
+    EXPECT_EQ(alternateLookup.present, 0);
+    EXPECT_TRUE(isBlank(viewWeather(stationEntry(alternateStationTable, "METAR")).text));
+
+    // The scheduler measures only the airports with a report.
+    scheduleStationMetars();
+    EXPECT_FALSE(isBlank(viewWeather(stationEntry(departureStationTable, "STATIONDISTANCE")).text));
+    EXPECT_TRUE(isBlank(viewWeather(stationEntry(alternateStationTable, "STATIONDISTANCE")).text));
+}
+
+TEST_F(StationLookups, AnIdentifierOtherThanLettersAndDigitsMakesNoRequest) {
+    lookUpAllThree();
+    const std::size_t before = simhost::weatherRequests().size();
+    for (const char* typed : {"KJ&FK", "K#X", "", "ABCDEFGH", "K JFK", "LSZH&hoursBeforeNow=999"}) {
+        SCOPED_TRACE(typed);
+        EXPECT_FALSE(startDepartureMetarLookup(typed));
+        // Ended without a report, so the window shows its failure text; nothing to relaunch.
+        EXPECT_EQ(departureLookup.busy, 0);
+        EXPECT_EQ(departureLookup.done, 1);
+        EXPECT_EQ(departureLookup.present, 0);
+        EXPECT_EQ(departureLookup.icao, "");
+        EXPECT_TRUE(isBlank(viewWeather(departureMetar).text));
+    }
+    pause();
+    EXPECT_EQ(simhost::weatherRequests().size(), before);
+}
+
+TEST_F(StationLookups, TheRefreshChoiceGivesTheInterval) {
+    const std::pair<int, float> cases[] = {{0, 3600.0f}, {1, 1800.0f}, {2, 900.0f},  {3, 600.0f},
+                                           {4, 300.0f},  {5, 3600.0f}, {-1, 3600.0f}};
+    for (const auto& [choice, interval] : cases) {
+        stationRefresh.interval = 0.0f;
+        setMetarRefreshChoice(choice);
+        EXPECT_EQ(stationRefresh.interval, interval) << choice;
+    }
+}
+
+// The order in which the launchers ran, from the trace file.
+std::vector<std::string> launchOrder() {
+    std::ifstream in("./Resources/plugins/Cirelumo/clmDebugPP.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string trace = text.str();
+    std::vector<std::pair<std::size_t, std::string>> found;
+    for (const char* code : {"CLM0175S", "CLM0179S", "CLM0183S"}) {
+        const std::size_t at = trace.find(code);
+        if (at != std::string::npos) {
+            found.emplace_back(at, code);
+        }
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> order;
+    for (const auto& entry : found) {
+        order.push_back(entry.second);
+    }
+    return order;
+}
+
+TEST_F(StationLookups, TheSchedulerRelaunchesAtTheIntervalInTheOrderDepartureArrivalAlternate) {
+    lookUpAllThree();
+    setMetarRefreshChoice(4);
+    traceControl.traceEnabled = true;
+    rearmTracePoints();
+    stationRefresh.timer = 300.0f - 1.5f * frameClock.framePeriod.load();
+    const std::size_t before = metarRequestCount();
+    scheduleStationMetars(); // short of 300 s by half a frame
+    EXPECT_EQ(departureLookup.busy + arrivalLookup.busy + alternateLookup.busy, 0);
+    EXPECT_GT(stationRefresh.displayedTimer, 299.0f);
+    scheduleStationMetars(); // reaches 300 s
+    traceControl.traceEnabled = false;
+    EXPECT_EQ(departureLookup.busy + arrivalLookup.busy + alternateLookup.busy, 3);
+    EXPECT_EQ(stationRefresh.timer, 0.0f);
+    EXPECT_EQ(stationRefresh.displayedTimer, 0.0f);
+    EXPECT_EQ(launchOrder(), (std::vector<std::string>{"CLM0175S", "CLM0179S", "CLM0183S"}));
+    ASSERT_TRUE(runUntil(
+        [] { return !departureLookup.busy && !arrivalLookup.busy && !alternateLookup.busy; },
+        handOver));
+    EXPECT_EQ(metarRequestCount(), before + 3);
+}
+
+TEST_F(StationLookups, OnlyTheLookedUpAirportIsRelaunchedAndMeasured) {
+    EXPECT_TRUE(startArrivalMetarLookup("LSZH"));
+    ASSERT_TRUE(ended(arrivalLookup));
+    ASSERT_TRUE(anyStationMetarPresent());
+    setMetarRefreshChoice(4);
+    stationRefresh.timer = 400.0f;
+    scheduleStationMetars();
+    EXPECT_EQ(arrivalLookup.busy, 1);
+    EXPECT_EQ(departureLookup.busy + alternateLookup.busy, 0);
+    ASSERT_TRUE(ended(arrivalLookup));
+    scheduleStationMetars();
+    EXPECT_FALSE(isBlank(viewWeather(stationEntry(arrivalStationTable, "STATIONHEADING")).text));
+    EXPECT_TRUE(isBlank(viewWeather(stationEntry(departureStationTable, "STATIONHEADING")).text));
+    EXPECT_EQ(metarRequestCount(), 2u);
+}
+
+TEST_F(StationLookups, AShorterIntervalRelaunchesOnTheNextCallWhenAlreadyPast) {
+    EXPECT_TRUE(startDepartureMetarLookup("LSZH"));
+    ASSERT_TRUE(ended(departureLookup));
+    setMetarRefreshChoice(0);
+    stationRefresh.timer = 700.0f;
+    scheduleStationMetars();
+    EXPECT_EQ(departureLookup.busy, 0);
+    setMetarRefreshChoice(3); // 600 s
+    scheduleStationMetars();
+    EXPECT_EQ(departureLookup.busy, 1);
+    EXPECT_EQ(stationRefresh.timer, 0.0f);
+}
+
+TEST_F(StationLookups, DistanceAndBearingFollowTheAircraft) {
+    EXPECT_TRUE(startDepartureMetarLookup("LSZH"));
+    ASSERT_TRUE(ended(departureLookup));
+    const WeatherHandle distance = stationEntry(departureStationTable, "STATIONDISTANCE");
+    const WeatherHandle heading = stationEntry(departureStationTable, "STATIONHEADING");
+    struct Case {
+        double lat, lon; // the aircraft
+        float distanceNm, bearing;
+        float tolerance;
+    };
+    // The report places LSZH at 47.48, 8.53.
+    const Case cases[] = {
+        {47.48, 8.53, 0.0f, 0.0f, 0.0f},         // at the station
+        {48.48, 8.53, 60.045f, 180.0f, 0.01f},   // due north of it
+        {47.48, 9.53, 40.581f, 270.369f, 0.01f}, // one degree east
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lat);
+        simhost::AircraftState aircraft = simhost::aircraft();
+        aircraft.lat = c.lat;
+        aircraft.lon = c.lon;
+        simhost::setAircraft(aircraft);
+        frame();
+        scheduleStationMetars();
+        EXPECT_NEAR(viewWeather(distance).value, c.distanceNm, c.tolerance);
+        EXPECT_NEAR(viewWeather(heading).value, c.bearing, c.tolerance);
+        EXPECT_FALSE(isBlank(viewWeather(distance).text));
+    }
+}
+
+TEST_F(StationLookups, AfterTheFullResetNoLookupHoldsAnythingAndARunningOneLandsNothing) {
+    lookUpAllThree();
+    setService(serviceBehaviour(Mode::Stall, 3600.0));
+    EXPECT_TRUE(startDepartureMetarLookup("LSZH"));
+    pause();
+    abandonLiveWeatherTasks();
+    clearLiveWeatherMapsTask();
+    resetLiveWeatherForFullReset();
+    for (const StationMetarLookup* lookup : {&departureLookup, &arrivalLookup, &alternateLookup}) {
+        EXPECT_EQ(lookup->icao, "");
+        EXPECT_EQ(lookup->url, "");
+        EXPECT_EQ(lookup->reply, "");
+        EXPECT_EQ(lookup->busy + lookup->done + lookup->present, 0);
+    }
+    EXPECT_EQ(stationRefresh.timer + stationRefresh.interval + stationRefresh.displayedTimer, 0.0f);
+    EXPECT_FALSE(anyStationMetarPresent());
+    // The superseded lookup ends early and its reply, had it come, would land nowhere.
+    setService(serviceBehaviour(Mode::Normal));
+    ASSERT_TRUE(runUntil([] { return !taskRunning(TaskKind::DepartureLookup); }, handOver));
+    handOver();
+    EXPECT_EQ(departureLookup.done + departureLookup.present, 0);
+    EXPECT_TRUE(isBlank(viewWeather(departureMetar).text));
+}
+
+TEST_F(StationLookups, ARelaunchWhileTheLookupRunsWaitsForItsSlotAndOnlyItsReportLands) {
+    setService(serviceBehaviour(Mode::Stall, 3600.0));
+    EXPECT_TRUE(startDepartureMetarLookup("EDDF"));
+    pause();
+    setService(serviceBehaviour(Mode::Normal));
+    // The frame goes on: the launch waits for the slot the superseded lookup still holds.
+    EXPECT_TRUE(startDepartureMetarLookup("LSZH"));
+    EXPECT_EQ(departureLookup.busy, 1);
+    EXPECT_EQ(departureLookup.icao, "LSZH");
+    ASSERT_TRUE(ended(departureLookup));
+    EXPECT_EQ(departureLookup.present, 1);
+    EXPECT_NE(viewWeather(departureMetar).text.find("LSZH"), std::string::npos);
+    // Only the second lookup's request was answered with a report.
+    for (const simhost::WeatherRequest& r : simhost::weatherRequests()) {
+        if (r.status == 200) {
+            EXPECT_EQ(queryParameter(r, "stationString"), "LSZH");
+        }
+    }
+}
+
+} // namespace
