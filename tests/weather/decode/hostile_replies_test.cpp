@@ -192,4 +192,34 @@ TEST(HostileReplies, DeepNestingIsWalkedWithoutRecursion) {
     }
 }
 
+TEST(HostileReplies, DeepNestingInTheForecastAndElevationReplies) {
+    const std::string deep = std::string(1'000'000, '[') + std::string(1'000'000, ']');
+    const std::string forecast = readReplyFixture("forecast-json/synthetic_13_levels_93x24.json");
+    // A member the decode does not read may nest as deep as it likes; nesting left open, or
+    // nesting where the reply's members should be, refuses the reply.
+    const struct {
+        const char* what;
+        std::string forecast;
+        std::string elevation;
+        bool forecastPresent;
+        float pointElevation;
+    } cases[] = {
+        {"in members not read", "{\"x\":" + deep + "," + forecast.substr(1),
+         R"({"x":)" + deep + R"(,"elevation":[400.0]})", true, 400.0f},
+        {"as the elevation's element", forecast, R"({"elevation":[)" + deep + "]}", true,
+         syntheticArea().forecastPointElevation},
+        {"left open", "{\"x\":" + deep.substr(0, deep.size() / 2),
+         R"({"elevation":[400.0],"x":)" + deep.substr(0, deep.size() / 2), false,
+         syntheticArea().forecastPointElevation},
+        {"as the whole reply", deep, deep, false, syntheticArea().forecastPointElevation},
+    };
+    for (const auto& c : cases) {
+        LiveRun run;
+        run.state = syntheticArea();
+        decodeLive(run, "", c.forecast, c.elevation, metarSourceOn());
+        EXPECT_EQ(run.state.forecastPresent, c.forecastPresent ? 1 : 0) << c.what;
+        EXPECT_EQ(run.state.forecastPointElevation, c.pointElevation) << c.what;
+    }
+}
+
 } // namespace
