@@ -2,6 +2,7 @@
 
 #include "core/core.h"
 #include "settings/settings_json.h"
+#include "settings/settings_text.h"
 #include "settings/settings_values.h"
 
 #include <cstdio>
@@ -99,8 +100,8 @@ bool replaceFile(const std::string& path, std::string_view text) {
 }
 
 SettingsFileStatus writeValuesLocked(const std::string& path, const SettingsValues& values) {
-    return replaceFile(path, encodeSettings(values).dump()) ? SettingsFileStatus::Done
-                                                            : SettingsFileStatus::WriteFailed;
+    return replaceFile(path, settingsTextOf(values)) ? SettingsFileStatus::Done
+                                                     : SettingsFileStatus::WriteFailed;
 }
 
 bool isSettingsFile(const std::string& path) {
@@ -151,62 +152,48 @@ SettingsFileStatus refillOversizedLocked(const std::string& path) {
     return SettingsFileStatus::BadRefilled;
 }
 
-struct ParsedFile {
-    SettingsFileStatus status = SettingsFileStatus::Done; // Done: object holds the file
-    nlohmann::json object;
-};
+// The status of a file that was not read whole: unreadable, or too large to be settings.
+SettingsFileStatus answerUnreadLocked(const std::string& path, ReadOutcome outcome) {
+    return outcome == ReadOutcome::TooLarge ? refillOversizedLocked(path)
+                                            : SettingsFileStatus::Unreadable;
+}
 
-// Reads and parses the file, answering a missing, blank, unreadable or unparsable one itself.
-ParsedFile readObjectLocked(const std::string& path) {
-    ParsedFile parsed;
-    const FileText file = readWholeFile(path);
-    if (file.outcome == ReadOutcome::Unreadable) {
-        parsed.status = SettingsFileStatus::Unreadable;
-        return parsed;
-    }
-    if (file.outcome == ReadOutcome::TooLarge) {
-        parsed.status = refillOversizedLocked(path);
-        return parsed;
-    }
-    if (isBlank(file.text)) {
-        parsed.status = refillBlankLocked(path);
-        return parsed;
-    }
-    if (jsonNestsDeeperThan(file.text, settingsFileMaxDepth)) {
-        parsed.status = refillBadLocked(path, file.text);
-        return parsed;
-    }
-    // Strict JSON; a leading UTF-8 byte-order mark is accepted, comments and trailing text not.
-    parsed.object = nlohmann::json::parse(file.text, nullptr, false);
-    if (!parsed.object.is_object()) {
-        parsed.status = refillBadLocked(path, file.text);
-    }
-    return parsed;
+// A text that holds no settings: a blank one is refilled, a bad one kept aside and refilled.
+SettingsFileStatus answerNoSettingsLocked(const std::string& path, const std::string& text,
+                                          SettingsTextKind kind) {
+    return kind == SettingsTextKind::Blank ? refillBlankLocked(path) : refillBadLocked(path, text);
+}
+
+// A missing file counts as read: its text is empty, so blank.
+bool wasRead(const FileText& file) {
+    return file.outcome == ReadOutcome::Read || file.outcome == ReadOutcome::Missing;
 }
 
 SettingsFileStatus loadLocked(const std::string& path) {
     writeQueuedLocked(path);
-    ParsedFile parsed = readObjectLocked(path);
-    if (parsed.status == SettingsFileStatus::Done) {
-        decodeSettings(parsed.object, settingsValues);
+    const FileText file = readWholeFile(path);
+    if (!wasRead(file)) {
+        return answerUnreadLocked(path, file.outcome);
     }
-    return parsed.status;
+    const SettingsTextKind kind = readSettingsText(file.text, settingsValues);
+    if (kind != SettingsTextKind::Settings) {
+        return answerNoSettingsLocked(path, file.text, kind);
+    }
+    return SettingsFileStatus::Done;
 }
 
 SettingsFileStatus repairLocked(const std::string& path) {
     writeQueuedLocked(path);
-    ParsedFile parsed = readObjectLocked(path);
-    if (parsed.status != SettingsFileStatus::Done) {
-        return parsed.status;
+    const FileText file = readWholeFile(path);
+    if (!wasRead(file)) {
+        return answerUnreadLocked(path, file.outcome);
     }
-    nlohmann::json repaired = parsed.object;
-    for (const SettingDescriptor& setting : settingDescriptors) {
-        if (!parsed.object.contains(setting.key)) {
-            repaired[setting.key] = encodeSetting(settingsValues, setting);
-        }
+    std::string repaired;
+    const SettingsTextKind kind = repairSettingsText(file.text, settingsValues, repaired);
+    if (kind != SettingsTextKind::Settings) {
+        return answerNoSettingsLocked(path, file.text, kind);
     }
-    return replaceFile(path, repaired.dump()) ? SettingsFileStatus::Done
-                                              : SettingsFileStatus::WriteFailed;
+    return replaceFile(path, repaired) ? SettingsFileStatus::Done : SettingsFileStatus::WriteFailed;
 }
 
 // No exception may leave a simulator callback: a failure inside the JSON library or an

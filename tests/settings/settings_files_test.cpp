@@ -442,13 +442,25 @@ TEST_F(SettingsFilesTest, ReadOnlyFileKeepsItsContent) {
     EXPECT_EQ(saveSettings(settingsFilePath), SettingsFileStatus::Done);
 }
 
-TEST_F(SettingsFilesTest, UnreadableFileIsLeftAlone) {
-    fs::create_directory(settingsFile());
-    settingsValues.AtmosphereSwitch = 0;
-    EXPECT_EQ(loadSettings(settingsFilePath), SettingsFileStatus::Unreadable);
-    EXPECT_EQ(repairSettings(settingsFilePath), SettingsFileStatus::Unreadable);
-    EXPECT_TRUE(fs::is_directory(settingsFile()));
-    EXPECT_EQ(settingsValues.AtmosphereSwitch, 0);
+TEST_F(SettingsFilesTest, AFolderInPlaceOfTheFileIsLeftAlone) {
+    const struct {
+        const char* path;
+        const char* name;
+    } files[] = {{settingsFilePath, "Settings.json"}, {userPreset2FilePath, "userPreset2.json"}};
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const fs::path folder = root.pluginFile(file.name);
+        fs::create_directory(folder);
+        writeTextFile(folder / "inside.txt", "kept");
+        settingsValues.AtmosphereSwitch = 0;
+        EXPECT_EQ(loadSettings(file.path), SettingsFileStatus::Unreadable);
+        EXPECT_EQ(repairSettings(file.path), SettingsFileStatus::Unreadable);
+        EXPECT_EQ(saveSettings(file.path), SettingsFileStatus::WriteFailed);
+        EXPECT_EQ(readTextFile(folder / "inside.txt"), "kept");
+        EXPECT_FALSE(fs::exists(folder.string() + ".tmp"));
+        EXPECT_FALSE(fs::exists(folder.string() + ".bad"));
+        EXPECT_EQ(settingsValues.AtmosphereSwitch, 0);
+    }
 }
 
 TEST(SettingsFilesWithoutFolder, NothingIsCreatedAndTheRecordStays) {

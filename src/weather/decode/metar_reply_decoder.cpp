@@ -13,6 +13,7 @@
 #include "weather/decode/display_formatters.h"
 #include "weather/decode/metar_cloud_scan.h"
 #include "weather/decode/metar_weather_groups.h"
+#include "weather/decode/reply_limits.h"
 #include "weather/decode/reply_number.h"
 #include "weather/decode/weather_classes.h"
 #include "weather/store/weather_store.h"
@@ -254,6 +255,11 @@ bool writeRawText(const pugi::xml_document& document, WeatherDraft& draft) {
     return present;
 }
 
+// A reply larger than any server sends is refused like one that did not come.
+bool isNoReply(const std::string& reply) {
+    return reply.size() > replySizeLimit || isBlank(reply);
+}
+
 bool isCoverCode(std::string_view cover) {
     return metarCodeToCoverage(cover) > 0.0f;
 }
@@ -287,7 +293,7 @@ bool parseStationMetar(const std::string& reply, const SettingsValues& settings,
                        WeatherTable& stationTable, WeatherDraft& draft) {
     takeWeatherDraft(stationTable, draft);
     clearWeatherDraft(draft);
-    if (isBlank(reply)) {
+    if (isNoReply(reply)) {
         return false;
     }
     pugi::xml_document document;
@@ -305,7 +311,7 @@ bool parseStationMetar(const std::string& reply, const SettingsValues& settings,
 
 void decodeLiveMetarStep(const std::string& metarReply, const SettingsValues& settings,
                          WeatherDraft& liveDraft, LiveDecodeFlags& flags) {
-    if (!settings.onControlUseNOAAWhenAvailable || isBlank(metarReply)) {
+    if (!settings.onControlUseNOAAWhenAvailable || isNoReply(metarReply)) {
         return;
     }
     pugi::xml_document document;

@@ -20,17 +20,17 @@ struct LiveDecodeFlags {
 
 // The METAR step of the live weather decode. liveDraft is the worker's draft of liveWeatherTable,
 // settings the copy its task took at the start. Nothing happens while the METAR source setting is
-// off or the reply is blank; a reply without a report writes at most METAR and leaves the flag
-// clear. Once a report is found, the entries a report leaves out when the phenomenon is absent
-// (gust, weather with precipitation and runway condition, cloud layers, thunderstorm flag) are
-// cleared, so that nothing of the previous area survives in them.
+// off or the reply is blank or larger than replySizeLimit; a reply without a report writes at most
+// METAR and leaves the flag clear. Once a report is found, the entries a report leaves out when the
+// phenomenon is absent (gust, weather with precipitation and runway condition, cloud layers,
+// thunderstorm flag) are cleared, so that nothing of the previous area survives in them.
 void decodeLiveMetarStep(const std::string& metarReply, const SettingsValues& settings,
                          WeatherDraft& liveDraft, LiveDecodeFlags& flags);
 
 // The airport lookups' parsers. Each takes the draft of its own station table, empties it (as the
 // lookup empties its table) and decodes the reply into it, with TOTALCLOUDSCOVERAGE built from the
-// cloud layers. Returns whether the reply held a report (the lookup's present flag). The draft is
-// then the caller's to publish.
+// cloud layers; a reply larger than replySizeLimit counts as blank. Returns whether the reply held
+// a report (the lookup's present flag). The draft is then the caller's to publish.
 bool parseDepartureMetar(const std::string& reply, const SettingsValues& settings,
                          WeatherDraft& draft);
 bool parseArrivalMetar(const std::string& reply, const SettingsValues& settings,

@@ -208,6 +208,7 @@ TEST(ForecastReply, ElevationIsElementZeroWhenANumber) {
         {R"({"x":{"elevation":[5]}})", std::nullopt},
         {R"([{"elevation":[5]}])", std::nullopt},
         {R"({"elevation":[29.0])", std::nullopt},
+        {"{\"x\":\"\xff\xfe\",\"elevation\":[29.0]}", std::nullopt}, // bytes that are no text
         {R"({"error":true,"reason":"bad"})", std::nullopt},
     };
     for (const auto& c : cases) {

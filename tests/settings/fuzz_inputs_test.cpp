@@ -1,0 +1,38 @@
+// The settings fuzzers' checks on the files they start from, and on every input a fuzzing run found
+// a fault with, kept in fixtures/fuzz-regressions/<target>/ once the fault was fixed.
+
+#include "fuzz_checks.h"
+#include "support/temp_sim_root.h"
+#include "support/test_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> inputsOf(const std::string& target) {
+    std::vector<fs::path> inputs = testpaths::fixtureFiles("settings", ".json");
+    for (const fs::path& kept : testpaths::fixtureFiles("fuzz-regressions/" + target)) {
+        inputs.push_back(kept);
+    }
+    return inputs;
+}
+
+TEST(FuzzInputs, SettingsFiles) {
+    for (const fs::path& file : inputsOf("settings_file")) {
+        EXPECT_EQ(checkSettingsFile(readTextFile(file)), "") << file;
+    }
+}
+
+TEST(FuzzInputs, PresetFiles) {
+    for (const fs::path& file : inputsOf("preset_file")) {
+        EXPECT_EQ(checkPresetFile(readTextFile(file)), "") << file;
+    }
+}
+
+} // namespace

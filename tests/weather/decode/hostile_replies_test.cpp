@@ -1,0 +1,225 @@
+// Replies no weather server should send, through the whole live decode and the station parsers:
+// larger than the reply limit, numbers at the edges of what a float or a double holds, bytes that
+// are no text, deep nesting. None may crash or leave a value that is not finite.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "live_decode_run.h"
+#include "weather/decode/forecast_reply.h"
+
+namespace {
+
+SettingsValues metarSourceOn() {
+    SettingsValues settings;
+    settings.onControlUseNOAAWhenAvailable = 1;
+    return settings;
+}
+
+const char* const metarNumberElements[] = {
+    "latitude",         "longitude",     "temp_c",       "dewpoint_c",
+    "wind_dir_degrees", "wind_speed_kt", "wind_gust_kt", "visibility_statute_mi",
+    "altim_in_hg",      "elevation_m"};
+
+// A report whose every number, cloud bases included, is the given text.
+std::string metarOfNumbers(const std::string& number) {
+    std::string body = "<raw_text>KXYZ 121351Z 24012G30KT 10SM TSRA BKN080CB 12/08 A2992</raw_text>"
+                       "<wx_string>+TSRA</wx_string>";
+    for (const char* element : metarNumberElements) {
+        body += std::string("<") + element + ">" + number + "</" + element + ">";
+    }
+    for (const char* cover : {"FEW", "BKN", "OVC"}) {
+        body += std::string("<sky_condition sky_cover=\"") + cover + "\" cloud_base_ft_agl=\"" +
+                number + "\"/>";
+    }
+    return "<response><data><METAR>" + body + "</METAR></data></response>";
+}
+
+// A forecast whose every quantity, at every hour, and weather code is the given number.
+std::string forecastOfNumbers(const std::string& number) {
+    std::string hours = "[" + number;
+    for (int hour = 1; hour < forecastHourCount; ++hour) {
+        hours += "," + number;
+    }
+    hours += "]";
+    std::string hourly;
+    for (int member = 0; member < forecastMemberCount; ++member) {
+        hourly += (member > 0 ? ",\"" : "\"") + forecastMemberName(member) + "\":" + hours;
+    }
+    return R"({"current_weather":{"time":"2024-05-05T13:15","weathercode":)" + number +
+           R"(},"hourly":{)" + hourly + "}}";
+}
+
+// A METAR number that does not fit, in the table's unit or in a unit its text shows, is missing.
+std::string nonFiniteEntry(WeatherDraft& draft) {
+    for (std::size_t index = 0; index < draft.values.size(); ++index) {
+        if (!std::isfinite(draft.values[index].value)) {
+            return std::string(draft.table->fixedKeys[index]);
+        }
+    }
+    return "";
+}
+
+TEST(HostileReplies, RepliesLargerThanTheLimitAreRefusedWhole) {
+    const std::string metar = readReplyFixture("weather-service/zurich/metar/LSZH.xml");
+    const std::string forecast = readReplyFixture("forecast-json/synthetic_13_levels_93x24.json");
+    const std::string elevation = readReplyFixture("forecast-json/synthetic_elevation_400m.json");
+    // Blanks may follow a JSON value and an XML root element: each reply stays valid at 50 MB.
+    const auto fiftyMegabytes = [](const std::string& reply) {
+        return reply + std::string(50'000'000 - reply.size(), ' ');
+    };
+    LiveRun asSent;
+    asSent.state = syntheticArea();
+    decodeLive(asSent, metar, forecast, elevation, metarSourceOn());
+    ASSERT_EQ(asSent.state.flags.metarPresent, 1);
+    ASSERT_EQ(asSent.state.forecastPresent, 1);
+    ASSERT_EQ(asSent.state.forecastPointElevation, 400.0f);
+
+    LiveRun oversized;
+    oversized.state = syntheticArea();
+    decodeLive(oversized, fiftyMegabytes(metar), fiftyMegabytes(forecast),
+               fiftyMegabytes(elevation), metarSourceOn());
+    LiveRun none;
+    none.state = syntheticArea();
+    decodeLive(none, "", "", "", metarSourceOn());
+    EXPECT_EQ(oversized.state.flags.metarPresent, 0);
+    EXPECT_EQ(oversized.state.forecastPresent, 0);
+    EXPECT_EQ(oversized.state.forecastPointElevation, syntheticArea().forecastPointElevation);
+    for (std::size_t index = 0; index < none.draft.values.size(); ++index) {
+        SCOPED_TRACE(liveWeatherTable.fixedKeys[index]);
+        EXPECT_EQ(oversized.draft.changed[index], none.draft.changed[index]);
+        EXPECT_EQ(oversized.draft.values[index].text, none.draft.values[index].text);
+        EXPECT_EQ(oversized.draft.values[index].value, none.draft.values[index].value);
+    }
+
+    WeatherDraft station;
+    EXPECT_TRUE(parseArrivalMetar(metar, SettingsValues{}, station));
+    EXPECT_FALSE(parseArrivalMetar(fiftyMegabytes(metar), SettingsValues{}, station));
+    EXPECT_EQ(draftValue(station, "METAR").text, "");
+}
+
+TEST(HostileReplies, NumbersAtTheEdgesOfAFloatOrADouble) {
+    for (const char* number : {"99999999999", "-99999999999", "3.4028235e38", "-3.4028235e38",
+                               "1e38", "1e-45", "1e309", "-1e309", "-nan", "1e-400"}) {
+        SCOPED_TRACE(number);
+        WeatherDraft station;
+        ASSERT_TRUE(parseDepartureMetar(metarOfNumbers(number), SettingsValues{}, station));
+        EXPECT_EQ(nonFiniteEntry(station), "");
+        LiveRun run;
+        run.state = syntheticArea();
+        decodeLive(run, metarOfNumbers(number), "", "", metarSourceOn());
+        EXPECT_EQ(nonFiniteEntry(run.draft), "");
+        // The whole decode, with the forecast's ground fallback and with the report.
+        for (const char* metar : {"", "report"}) {
+            LiveRun whole;
+            whole.state = syntheticArea();
+            decodeLive(whole, *metar ? metarOfNumbers(number) : "", forecastOfNumbers(number),
+                       std::string("{\"elevation\":[") + number + "]}", metarSourceOn());
+            EXPECT_EQ(whole.state.flags.metarPresent, *metar ? 1 : 0);
+            EXPECT_TRUE(std::isfinite(whole.state.forecastPointElevation));
+        }
+    }
+    // What the readers make of them: 1e309 and -nan are no JSON, so the forecast holding them is
+    // refused; in a report 1e309 is missing and -nan no number.
+    LiveRun run;
+    run.state = syntheticArea();
+    decodeLive(run, metarOfNumbers("99999999999"), forecastOfNumbers("1e309"), "", metarSourceOn());
+    EXPECT_EQ(run["TEMPERATURE_GL"].value, 99999999999.0f);
+    EXPECT_EQ(run.state.forecastPresent, 0);
+    decodeLive(run, "", forecastOfNumbers("-nan"), "", metarSourceOn());
+    EXPECT_EQ(run.state.forecastPresent, 0);
+    const struct {
+        const char* number;
+        const char* temperature;
+    } readings[] = {{"1e309", ""}, {"-nan", "0.00 C | 32.00 F"}};
+    for (const auto& reading : readings) {
+        WeatherDraft station;
+        parseDepartureMetar(metarOfNumbers(reading.number), SettingsValues{}, station);
+        EXPECT_EQ(draftValue(station, "TEMPERATURE_GL").text, reading.temperature)
+            << reading.number;
+    }
+}
+
+TEST(HostileReplies, BytesThatAreNoTextAreCopiedAsTheyCame) {
+    const std::string bytes = "\xff\xfe\xc3\x28 \x80TS";
+    WeatherDraft station;
+    ASSERT_TRUE(parseDepartureMetar(
+        "<response><data><METAR><raw_text>" + bytes + "</raw_text><station_id>" + bytes +
+            "</station_id><wx_string>" + bytes + "</wx_string></METAR></data></response>",
+        SettingsValues{}, station));
+    EXPECT_EQ(draftValue(station, "METAR").text, bytes);
+    EXPECT_EQ(draftValue(station, "ICAO").text, bytes);
+}
+
+TEST(HostileReplies, DeepNestingIsWalkedWithoutRecursion) {
+    const std::string deep = [] {
+        std::string nest;
+        for (int level = 0; level < 1'000'000; ++level) {
+            nest += "<x>";
+        }
+        for (int level = 0; level < 1'000'000; ++level) {
+            nest += "</x>";
+        }
+        return nest;
+    }();
+    const struct {
+        const char* what;
+        std::string reply;
+        bool present;
+    } cases[] = {
+        {"inside the report",
+         "<response><data><METAR><raw_text>KXYZ</raw_text>" + deep +
+             "<temp_c>5</temp_c></METAR></data></response>",
+         true},
+        {"around the reply",
+         "<x>" + deep +
+             "<response><data><METAR><raw_text>KXYZ</raw_text>"
+             "</METAR></data></response></x>",
+         false},
+        {"left open",
+         "<response><data><METAR><raw_text>KXYZ</raw_text>" + deep.substr(0, deep.size() / 2),
+         true},
+    };
+    for (const auto& c : cases) {
+        WeatherDraft station;
+        EXPECT_EQ(parseAlternateMetar(c.reply, SettingsValues{}, station), c.present) << c.what;
+        LiveRun run;
+        decodeLive(run, c.reply, "", "", metarSourceOn());
+        EXPECT_EQ(run.state.flags.metarPresent, c.present ? 1 : 0) << c.what;
+    }
+}
+
+TEST(HostileReplies, DeepNestingInTheForecastAndElevationReplies) {
+    const std::string deep = std::string(1'000'000, '[') + std::string(1'000'000, ']');
+    const std::string forecast = readReplyFixture("forecast-json/synthetic_13_levels_93x24.json");
+    // A member the decode does not read may nest as deep as it likes; nesting left open, or
+    // nesting where the reply's members should be, refuses the reply.
+    const struct {
+        const char* what;
+        std::string forecast;
+        std::string elevation;
+        bool forecastPresent;
+        float pointElevation;
+    } cases[] = {
+        {"in members not read", "{\"x\":" + deep + "," + forecast.substr(1),
+         R"({"x":)" + deep + R"(,"elevation":[400.0]})", true, 400.0f},
+        {"as the elevation's element", forecast, R"({"elevation":[)" + deep + "]}", true,
+         syntheticArea().forecastPointElevation},
+        {"left open", "{\"x\":" + deep.substr(0, deep.size() / 2),
+         R"({"elevation":[400.0],"x":)" + deep.substr(0, deep.size() / 2), false,
+         syntheticArea().forecastPointElevation},
+        {"as the whole reply", deep, deep, false, syntheticArea().forecastPointElevation},
+    };
+    for (const auto& c : cases) {
+        LiveRun run;
+        run.state = syntheticArea();
+        decodeLive(run, "", c.forecast, c.elevation, metarSourceOn());
+        EXPECT_EQ(run.state.forecastPresent, c.forecastPresent ? 1 : 0) << c.what;
+        EXPECT_EQ(run.state.forecastPointElevation, c.pointElevation) << c.what;
+    }
+}
+
+} // namespace
