@@ -64,9 +64,9 @@ std::string nonFiniteEntry(WeatherDraft& draft) {
 }
 
 TEST(HostileReplies, RepliesLargerThanTheLimitAreRefusedWhole) {
-    const std::string metar = readReplyFixture("weather-service/zurich/metar/LSZH.xml");
-    const std::string forecast = readReplyFixture("forecast-json/synthetic_13_levels_93x24.json");
-    const std::string elevation = readReplyFixture("forecast-json/synthetic_elevation_400m.json");
+    const std::string metar = readFixtureText("weather-service/zurich/metar/LSZH.xml");
+    const std::string forecast = readFixtureText("forecast-json/synthetic_13_levels_93x24.json");
+    const std::string elevation = readFixtureText("forecast-json/synthetic_elevation_400m.json");
     // Blanks may follow a JSON value and an XML root element: each reply stays valid at 50 MB.
     const auto fiftyMegabytes = [](const std::string& reply) {
         return reply + std::string(50'000'000 - reply.size(), ' ');
@@ -194,7 +194,7 @@ TEST(HostileReplies, DeepNestingIsWalkedWithoutRecursion) {
 
 TEST(HostileReplies, DeepNestingInTheForecastAndElevationReplies) {
     const std::string deep = std::string(1'000'000, '[') + std::string(1'000'000, ']');
-    const std::string forecast = readReplyFixture("forecast-json/synthetic_13_levels_93x24.json");
+    const std::string forecast = readFixtureText("forecast-json/synthetic_13_levels_93x24.json");
     // A member the decode does not read may nest as deep as it likes; nesting left open, or
     // nesting where the reply's members should be, refuses the reply.
     const struct {
