@@ -154,16 +154,16 @@ TEST_F(LiveWeatherTransitionFlight, StandingNearAnAirportTheRegionWeatherReaches
     }
 }
 
-// Flying on from Zurich at a steady speed, the predicted point moves far enough for the next
-// re-check to take a new area, whose forecast the services answer from its own reply: the new
-// triple comes within the minute, the values wait at the old targets while it downloads, then
-// move from where they stand to the new targets without a step larger than the frame's share.
+// Flying east from Zurich, the point one transition ahead moves far enough for the next re-check
+// to take a new area, whose forecast the services answer from its own reply: the new triple comes
+// within the minute, the values wait where they stand while it downloads, then move from there to
+// the new targets, each frame by its share of the new transition's full time. The 300-s
+// transition keeps the transition clock apart from the minute of the re-checks.
 TEST_F(LiveWeatherTransitionFlight, FlyingFarEnoughTakesANewAreaAndMovesOnFromTheSimulatorsValues) {
-    namespace fs = std::filesystem;
     // The forecast of the second area is warmer, windier and lower in pressure; its ground higher.
     const std::string zurichForecast = readText(replies.path() / "forecast.json");
-    nlohmann::json west = nlohmann::json::parse(zurichForecast);
-    for (auto& [name, series] : west["hourly"].items()) {
+    nlohmann::json east = nlohmann::json::parse(zurichForecast);
+    for (auto& [name, series] : east["hourly"].items()) {
         for (auto& v : series) {
             if (!v.is_number()) {
                 continue;
@@ -178,43 +178,46 @@ TEST_F(LiveWeatherTransitionFlight, FlyingFarEnoughTakesANewAreaAndMovesOnFromTh
             }
         }
     }
-    const std::string westForecast = west.dump();
-    const std::string westElevation = R"({"elevation":[560.0]})";
+    const std::string eastForecast = east.dump();
+    const std::string eastElevation = R"({"elevation":[560.0]})";
     writeText(replies.path() / "forecast_47.458_8.548.json", zurichForecast);
     writeText(replies.path() / "elevation_47.458_8.548.json",
               readText(replies.path() / "elevation.json"));
-    writeText(replies.path() / "forecast_47.458_7.94.json", westForecast);
-    writeText(replies.path() / "elevation_47.458_7.94.json", westElevation);
+    writeText(replies.path() / "forecast_47.458_9.9.json", eastForecast);
+    writeText(replies.path() / "elevation_47.458_9.9.json", eastElevation);
 
-    const std::string settings = liveSettings(true, shortTransition);
+    const double transition = 300.0;
+    const std::string settings = liveSettings(true, R"(,"liveWeatherTimeUpdatesItems_Current":1)");
     const PluginFlight flight(replies.path().string(), settings);
     const RegionRecording recording;
-    // The first area's weather is in place before the aircraft sets off westward; it stops again
-    // a little short of the second area's point, so that no later re-check moves the area on.
-    const double departure = warmUpSeconds + transitionSeconds + 20.0;
+    // Half way through the first area's transition the aircraft sets off east at 585 kt, 1.2
+    // degrees of longitude in 300 s; it stops within a degree of the second area's point and
+    // 40 NM of Zurich, so that no later re-check moves the area on.
+    const double departure = 100.0;
     flight.runTo(departure);
     ASSERT_EQ(flight.requestCount(), 3u);
     simhost::AircraftState aircraft = simhost::aircraft();
-    aircraft.groundspeedKts = 900.0;
-    aircraft.trackDeg = 270.0;
+    aircraft.groundspeedKts = 585.0;
+    aircraft.trackDeg = 90.0;
     simhost::setAircraft(aircraft);
-    flight.runTo(departure + 90.0);
+    flight.runTo(departure + 138.0);
     aircraft = simhost::aircraft();
+    EXPECT_NEAR(aircraft.lon, 9.1, 0.02);
     aircraft.groundspeedKts = 0.0;
     simhost::setAircraft(aircraft);
-    flight.runTo(departure + 150.0);
+    flight.runTo(departure + 360.0);
     expectCleanFlight();
 
     const std::vector<simhost::WeatherRequest> requests = simhost::weatherRequests();
     ASSERT_EQ(requests.size(), 6u);
     EXPECT_EQ(requests[3].path, metarPath);
     EXPECT_LE(requests[3].time - departure, 60.0);
+    EXPECT_EQ(queryParameter(requests[3], "stationString"), "LSZH");
     double firstLat = 0, firstLon = 0, lat = 0, lon = 0;
     requestedPoint(requests[1], firstLat, firstLon);
     requestedPoint(requests[4], lat, lon);
-    EXPECT_NEAR(lat, 47.458, 0.01);
-    EXPECT_LT(lon, 8.548 - 0.2); // the predicted point, ahead of the aircraft
-    EXPECT_EQ(queryParameter(requests[3], "stationString"), "LSZH");
+    EXPECT_NEAR(lat, 47.458, 0.02);
+    EXPECT_NEAR(lon, 9.9, 0.05); // 300 s ahead of the aircraft
 
     LiveDecodeState area;
     area.predictedLatitude = firstLat;
@@ -222,34 +225,29 @@ TEST_F(LiveWeatherTransitionFlight, FlyingFarEnoughTakesANewAreaAndMovesOnFromTh
     area.stationLatitude = static_cast<float>(47.458056);
     area.stationLongitude = static_cast<float>(8.548056);
     area.stationIcao = "LSZH";
-    area.transitionTime = static_cast<float>(transitionSeconds);
-    const std::vector<float> first = decodedTargets(
-        metarReply(), zurichForecast, readText(replies.path() / "elevation.json"), area, settings);
+    area.transitionTime = static_cast<float>(transition);
+    decodedTargets(metarReply(), zurichForecast, readText(replies.path() / "elevation.json"), area,
+                   settings);
     // A new area starts without the previous one's flags; the ground elevation carries over.
     area.predictedLatitude = lat;
     area.predictedLongitude = lon;
     area.flags = LiveDecodeFlags{};
     area.forecastPresent = 0;
     const std::vector<float> second =
-        decodedTargets(metarReply(), westForecast, westElevation, area, settings);
-    EXPECT_GT(countDiffering(first, second), 40u);
+        decodedTargets(metarReply(), eastForecast, eastElevation, area, settings);
 
     const std::vector<RegionSample>& s = recording.samples();
-    const std::size_t departed = recording.frameAt(departure);
-    ASSERT_LT(departed, s.size());
-    expectValuesAre(s[departed], first, "before the move");
-    // While the new area downloads, the simulator keeps the first area's weather.
-    const std::size_t moved = recording.firstChangeFrom(departed);
+    // While the new area downloads, the simulator keeps the values last written.
+    const std::size_t asked = recording.frameAt(requests[3].time);
+    const std::size_t moved = recording.firstChangeFrom(asked);
     ASSERT_LT(moved, s.size());
     EXPECT_GT(s[moved].time, requests[5].time);
-    for (std::size_t n = departed; n < moved; ++n) {
-        expectValuesAre(s[n], first, "while the new area downloads");
-    }
-    // From there every frame steps its share toward the new targets, the first from the first
-    // area's values as the simulator holds them.
+    EXPECT_GT(countDiffering(s[moved - 1].values, second), 100u);
+    // From there every frame steps its share toward the new targets, the first from the values
+    // as the simulator holds them, over the whole transition time from the new area's take-up.
     const ApproachResult approach = checkApproach(s, moved, s.size() - 1, second, frameSeconds);
-    EXPECT_GT(approach.measuredSteps, 500u);
-    const double takenUp = approach.endTime - transitionSeconds;
+    EXPECT_GT(approach.measuredSteps, 1000u);
+    const double takenUp = approach.endTime - transition;
     EXPECT_GT(takenUp, departure);
     EXPECT_LE(takenUp, requests[3].time + 0.05);
     const std::size_t reached = recording.frameAt(approach.endTime);

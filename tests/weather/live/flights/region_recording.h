@@ -131,15 +131,17 @@ public:
         return n;
     }
 
-    // The first frame from `from` on whose region values differ from the frame before;
-    // samples().size() when none does.
+    // The first frame from `from` on whose values under "sim/weather/region/" differ from the
+    // frame before (the cirrus scale, last, also follows the clouds section); samples().size()
+    // when none does.
     std::size_t firstChangeFrom(std::size_t from) const {
-        for (std::size_t n = std::max<std::size_t>(from, 1); n < samples_->size(); ++n) {
-            if ((*samples_)[n].values != (*samples_)[n - 1].values) {
+        const std::vector<RegionSample>& s = *samples_;
+        for (std::size_t n = std::max<std::size_t>(from, 1); n < s.size(); ++n) {
+            if (!std::equal(s[n].values.begin(), s[n].values.end() - 1, s[n - 1].values.begin())) {
                 return n;
             }
         }
-        return samples_->size();
+        return s.size();
     }
 
 private:
@@ -161,7 +163,11 @@ inline ApproachResult checkApproach(const std::vector<RegionSample>& samples, st
                                     std::size_t last, const std::vector<float>& targets, float dt) {
     ApproachResult result;
     const std::vector<std::string> names = regionElementNames();
-    const auto resolution = [](float v) { return 1e-4f * std::fmax(1.0f, std::fabs(v)); };
+    // Only steps of many times the floats' spacing show their size to a part in a thousand.
+    const auto resolution = [](float v) {
+        const float a = std::fabs(v);
+        return 2000.0f * (std::nextafter(a, INFINITY) - a);
+    };
     std::vector<double> ends; // per frame: its time plus its measured R
     std::vector<double> frameRemaining(samples.size(), -1.0);
     int reported = 0;
