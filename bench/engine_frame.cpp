@@ -6,6 +6,7 @@
 // is a plug-in frame within three times the bare traffic.
 
 #include "simhost.h"
+#include "support/dataref_traffic.h"
 #include "support/temp_sim_root.h"
 #include "support/test_paths.h"
 
@@ -59,39 +60,7 @@ private:
     TempSimRoot root_;
 };
 
-// What one plug-in frame reads and writes, per dataref, to be made as plain host calls.
-struct DatarefTraffic {
-    XPLMDataRef handle;
-    XPLMDataTypeID types;
-    int length;
-    std::uint64_t reads;
-    std::uint64_t writes;
-};
-
 std::vector<DatarefTraffic> frameTraffic;
-
-// Counts one frame of the flight, per dataref the plug-in touched.
-void recordOneFrame() {
-    std::vector<std::string> names = simhost::ownDatarefs();
-    for (const simhost::CatalogueEntry& entry : simhost::builtInCatalogue()) {
-        names.push_back(entry.name);
-    }
-    simhost::clearCounters();
-    simhost::runFrame();
-    frameTraffic.clear();
-    for (const std::string& name : names) {
-        const simhost::DatarefCounters counted = simhost::counters(name);
-        if (counted.reads + counted.writes == 0) {
-            continue;
-        }
-        XPLMDataRef handle = XPLMFindDataRef(name.c_str());
-        const XPLMDataTypeID types = XPLMGetDataRefTypes(handle);
-        const int length = (types & (xplmType_FloatArray | xplmType_IntArray))
-                               ? XPLMGetDatavf(handle, nullptr, 0, 0)
-                               : 0;
-        frameTraffic.push_back({handle, types, length, counted.reads, counted.writes});
-    }
-}
 
 void PluginFrame(benchmark::State& state) {
     PluginFlight flight;
@@ -108,38 +77,7 @@ __attribute__((noinline)) void benchOnePluginFrame() {
 }
 
 __attribute__((noinline)) void benchBareFrameTraffic() {
-    float floats[13] = {};
-    int ints[13] = {};
-    for (const DatarefTraffic& t : frameTraffic) {
-        for (std::uint64_t i = 0; i < t.reads; ++i) {
-            if (t.types & xplmType_FloatArray) {
-                XPLMGetDatavf(t.handle, floats, 0, t.length);
-            } else if (t.types & xplmType_IntArray) {
-                XPLMGetDatavi(t.handle, ints, 0, t.length);
-            } else if (t.types & xplmType_Float) {
-                floats[0] = XPLMGetDataf(t.handle);
-            } else if (t.types & xplmType_Double) {
-                floats[0] = static_cast<float>(XPLMGetDatad(t.handle));
-            } else {
-                ints[0] = XPLMGetDatai(t.handle);
-            }
-        }
-        for (std::uint64_t i = 0; i < t.writes; ++i) {
-            if (t.types & xplmType_FloatArray) {
-                XPLMSetDatavf(t.handle, floats, 0, t.length);
-            } else if (t.types & xplmType_IntArray) {
-                XPLMSetDatavi(t.handle, ints, 0, t.length);
-            } else if (t.types & xplmType_Float) {
-                XPLMSetDataf(t.handle, floats[0]);
-            } else if (t.types & xplmType_Double) {
-                XPLMSetDatad(t.handle, floats[0]);
-            } else {
-                XPLMSetDatai(t.handle, ints[0]);
-            }
-        }
-    }
-    benchmark::DoNotOptimize(floats);
-    benchmark::DoNotOptimize(ints);
+    replayDatarefTraffic(frameTraffic);
 }
 
 __attribute__((noinline)) void benchOneEmptyHostFrame() {
@@ -152,18 +90,12 @@ BENCHMARK(PluginFrame)->Iterations(measuredFrames)->Unit(benchmark::kMicrosecond
 
 void BareDatarefTraffic(benchmark::State& state) {
     PluginFlight flight;
-    recordOneFrame();
-    std::uint64_t reads = 0;
-    std::uint64_t writes = 0;
-    for (const DatarefTraffic& t : frameTraffic) {
-        reads += t.reads;
-        writes += t.writes;
-    }
+    frameTraffic = recordDatarefTraffic(simhost::runFrame);
     for (auto _ : state) {
         benchBareFrameTraffic();
     }
-    state.counters["reads"] = static_cast<double>(reads);
-    state.counters["writes"] = static_cast<double>(writes);
+    state.counters["reads"] = static_cast<double>(totalReads(frameTraffic));
+    state.counters["writes"] = static_cast<double>(totalWrites(frameTraffic));
 }
 BENCHMARK(BareDatarefTraffic)->Iterations(measuredFrames)->Unit(benchmark::kMicrosecond);
 

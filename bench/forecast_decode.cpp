@@ -13,6 +13,8 @@
 #include <string>
 
 #include "settings/settings.h"
+#include "support/fixture_text.h"
+#include "support/synthetic_area.h"
 #include "support/test_paths.h"
 #include "weather/decode/decode.h"
 #include "weather/decode/forecast_reply.h"
@@ -24,10 +26,7 @@ void benchOneBareParse();
 namespace {
 
 std::string readReply(const char* name) {
-    std::ifstream file(testpaths::fixture(std::string("forecast-json/") + name), std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
+    return readFixtureText(std::string("forecast-json/") + name);
 }
 
 const std::string& forecastReply() {
@@ -43,21 +42,11 @@ const std::string& elevationReply() {
 WeatherDraft draft;
 std::size_t parsedMembers = 0;
 
-LiveDecodeState syntheticArea() {
-    LiveDecodeState state;
-    state.predictedLatitude = 47.5;
-    state.predictedLongitude = 8.5;
-    state.stationLatitude = 47.4647;
-    state.stationLongitude = 8.5492;
-    state.stationIcao = "LSZH";
-    return state;
-}
-
 // One decode outside the measured function: the replies are read from their files, the decoder's
 // name table is built and the worker's draft has its buffers, as on a worker's later downloads.
 void warmUp() {
     takeWeatherDraft(liveWeatherTable, draft);
-    LiveDecodeState state = syntheticArea();
+    LiveDecodeState state = syntheticForecastArea();
     buildLiveWeather(std::string(), forecastReply(), elevationReply(), SettingsValues{}, draft,
                      state);
 }
@@ -100,7 +89,7 @@ BENCHMARK(ForecastReplyRead);
 __attribute__((noinline)) void benchOneForecastDecode() {
     // What the worker does: its draft of the table, then the decode.
     takeWeatherDraft(liveWeatherTable, draft);
-    LiveDecodeState state = syntheticArea();
+    LiveDecodeState state = syntheticForecastArea();
     buildLiveWeather(std::string(), forecastReply(), elevationReply(), SettingsValues{}, draft,
                      state);
     benchmark::DoNotOptimize(state.forecastPresent);

@@ -11,6 +11,8 @@
 #include "settings/settings.h"
 #include "simdata/simdata.h"
 #include "simhost.h"
+#include "support/dataref_traffic.h"
+#include "support/fixture_text.h"
 #include "support/load_state.h"
 #include "support/temp_sim_root.h"
 #include "support/test_paths.h"
@@ -44,16 +46,6 @@ constexpr const char* settingsFile =
     R"("onControlFogSpotlights":1,"onControlExtremeCloudsEnhancement":1,)"
     R"("LiveWeatherSwitch":1,"onControlForceCloudsTypes":1,"onControlUseNOAAWhenAvailable":1})";
 
-std::string readFixture(const std::string& relative) {
-    std::ifstream file(testpaths::fixture(relative), std::ios::binary);
-    if (!file) {
-        throw std::runtime_error("missing fixture " + relative);
-    }
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // A download of LSZH's area as the decoders leave it, published and taken over.
 void publishDownload() {
     WeatherDraft draft;
@@ -62,9 +54,9 @@ void publishDownload() {
     state.predictedLatitude = 47.5;
     state.predictedLongitude = 8.5;
     state.stationIcao = "LSZH";
-    buildLiveWeather(readFixture("metar-xml/reassembled_gust_heavy_rain_KONP.xml"),
-                     readFixture("forecast-json/synthetic_13_levels_93x24.json"),
-                     readFixture("forecast-json/synthetic_elevation_400m.json"), settingsValues,
+    buildLiveWeather(readFixtureText("metar-xml/reassembled_gust_heavy_rain_KONP.xml"),
+                     readFixtureText("forecast-json/synthetic_13_levels_93x24.json"),
+                     readFixtureText("forecast-json/synthetic_elevation_400m.json"), settingsValues,
                      draft, state);
     publishWeatherDraft(draft);
     LiveWeatherState& live = liveWeatherState;
@@ -140,85 +132,12 @@ private:
     TempSimRoot root_;
 };
 
-// What one frame reads and writes, per dataref, to be made as plain host calls.
-struct DatarefTraffic {
-    XPLMDataRef handle;
-    XPLMDataTypeID types;
-    int length;
-    std::uint64_t reads;
-    std::uint64_t writes;
-};
-
-std::vector<DatarefTraffic> recordTraffic(void (*frame)()) {
-    std::vector<std::string> names = simhost::ownDatarefs();
-    for (const simhost::CatalogueEntry& entry : simhost::builtInCatalogue()) {
-        names.push_back(entry.name);
-    }
-    simhost::clearCounters();
-    frame();
-    std::vector<DatarefTraffic> traffic;
-    for (const std::string& name : names) {
-        const simhost::DatarefCounters counted = simhost::counters(name);
-        if (counted.reads + counted.writes == 0) {
-            continue;
-        }
-        XPLMDataRef handle = XPLMFindDataRef(name.c_str());
-        const XPLMDataTypeID types = XPLMGetDataRefTypes(handle);
-        const int length = (types & (xplmType_FloatArray | xplmType_IntArray))
-                               ? XPLMGetDatavf(handle, nullptr, 0, 0)
-                               : 0;
-        traffic.push_back({handle, types, length, counted.reads, counted.writes});
-    }
-    return traffic;
-}
-
-void replay(const std::vector<DatarefTraffic>& traffic) {
-    float floats[13] = {};
-    int ints[13] = {};
-    for (const DatarefTraffic& t : traffic) {
-        for (std::uint64_t i = 0; i < t.reads; ++i) {
-            if (t.types & xplmType_FloatArray) {
-                XPLMGetDatavf(t.handle, floats, 0, t.length);
-            } else if (t.types & xplmType_IntArray) {
-                XPLMGetDatavi(t.handle, ints, 0, t.length);
-            } else if (t.types & xplmType_Float) {
-                floats[0] = XPLMGetDataf(t.handle);
-            } else if (t.types & xplmType_Double) {
-                floats[0] = static_cast<float>(XPLMGetDatad(t.handle));
-            } else {
-                ints[0] = XPLMGetDatai(t.handle);
-            }
-        }
-        for (std::uint64_t i = 0; i < t.writes; ++i) {
-            if (t.types & xplmType_FloatArray) {
-                XPLMSetDatavf(t.handle, floats, 0, t.length);
-            } else if (t.types & xplmType_IntArray) {
-                XPLMSetDatavi(t.handle, ints, 0, t.length);
-            } else if (t.types & xplmType_Float) {
-                XPLMSetDataf(t.handle, floats[0]);
-            } else if (t.types & xplmType_Double) {
-                XPLMSetDatad(t.handle, floats[0]);
-            } else {
-                XPLMSetDatai(t.handle, ints[0]);
-            }
-        }
-    }
-    benchmark::DoNotOptimize(floats);
-    benchmark::DoNotOptimize(ints);
-}
-
 std::vector<DatarefTraffic> frameTraffic;
 std::vector<DatarefTraffic> applierTraffic;
 
 void addCounters(benchmark::State& state, const std::vector<DatarefTraffic>& traffic) {
-    std::uint64_t reads = 0;
-    std::uint64_t writes = 0;
-    for (const DatarefTraffic& t : traffic) {
-        reads += t.reads;
-        writes += t.writes;
-    }
-    state.counters["reads"] = static_cast<double>(reads);
-    state.counters["writes"] = static_cast<double>(writes);
+    state.counters["reads"] = static_cast<double>(totalReads(traffic));
+    state.counters["writes"] = static_cast<double>(totalWrites(traffic));
 }
 
 } // namespace
@@ -229,7 +148,7 @@ __attribute__((noinline)) void benchOneLiveWeatherFrame() {
 }
 
 __attribute__((noinline)) void benchBareLiveWeatherTraffic() {
-    replay(frameTraffic);
+    replayDatarefTraffic(frameTraffic);
 }
 
 __attribute__((noinline)) void benchOneApplierCall() {
@@ -237,7 +156,7 @@ __attribute__((noinline)) void benchOneApplierCall() {
 }
 
 __attribute__((noinline)) void benchBareApplierWrites() {
-    replay(applierTraffic);
+    replayDatarefTraffic(applierTraffic);
 }
 
 namespace {
@@ -247,14 +166,14 @@ void LiveWeatherFrame(benchmark::State& state) {
     for (auto _ : state) {
         benchOneLiveWeatherFrame();
     }
-    frameTraffic = recordTraffic(oneFrame);
+    frameTraffic = recordDatarefTraffic(oneFrame);
     addCounters(state, frameTraffic);
 }
 BENCHMARK(LiveWeatherFrame)->Iterations(measuredFrames)->Unit(benchmark::kMicrosecond);
 
 void BareLiveWeatherTraffic(benchmark::State& state) {
     LiveWeatherFlight flight;
-    frameTraffic = recordTraffic(oneFrame);
+    frameTraffic = recordDatarefTraffic(oneFrame);
     for (auto _ : state) {
         benchBareLiveWeatherTraffic();
     }
@@ -267,14 +186,14 @@ void ApplierCall(benchmark::State& state) {
     for (auto _ : state) {
         benchOneApplierCall();
     }
-    applierTraffic = recordTraffic(applyWeatherToSim);
+    applierTraffic = recordDatarefTraffic(applyWeatherToSim);
     addCounters(state, applierTraffic);
 }
 BENCHMARK(ApplierCall)->Iterations(measuredFrames)->Unit(benchmark::kMicrosecond);
 
 void BareApplierWrites(benchmark::State& state) {
     LiveWeatherFlight flight;
-    applierTraffic = recordTraffic(applyWeatherToSim);
+    applierTraffic = recordDatarefTraffic(applyWeatherToSim);
     for (auto _ : state) {
         benchBareApplierWrites();
     }

@@ -1,9 +1,9 @@
 // One frame of the settings window as shipped (the GUI build of the whole window and the submission
 // of its draw lists to OpenGL, Mesa's software driver with rasterization off), beside the same
 // window host frame with no contents. The window shows the Settings page past its warm-up with
-// one of its tabs (the Atmosphere tab, the factory choice, in SettingsWindowFrame), or the About
-// page. scripts/bench counts the instructions of benchOneSettingsWindowFrame and of
-// benchOneEmptyWindowFrame.
+// one of its tabs (the Atmosphere tab, the factory choice, in SettingsWindowFrame), the Weather
+// Briefing, or the About page. scripts/bench counts the instructions of benchOneSettingsWindowFrame
+// and of benchOneEmptyWindowFrame.
 
 #include "host_windows.h"
 #include "simhost.h"
@@ -38,7 +38,15 @@ __attribute__((noinline)) void benchOneEmptyWindowFrame() {
 
 namespace {
 
-enum class Contents { Empty, AtmosphereTab, CloudsTab, WaterTab, SceneryTab, AboutPage };
+enum class Contents {
+    Empty,
+    AtmosphereTab,
+    CloudsTab,
+    WaterTab,
+    SceneryTab,
+    WeatherBriefing,
+    AboutPage
+};
 
 // The main window at 1920 x 1080 with the chosen contents, laid out by a few frames.
 class WindowFlight {
@@ -62,6 +70,11 @@ public:
             settingsValues.currentButtonTabWaterSelected = contents == Contents::WaterTab ? 1 : 0;
             settingsValues.currentButtonTabScenerySelected =
                 contents == Contents::SceneryTab ? 1 : 0;
+            // The briefing rewrites its table from the snapshot in every frame it is drawn.
+            settingsValues.currentButtonTabWeatherSelected =
+                contents == Contents::WeatherBriefing ? 1 : 0;
+            settingsValues.currentButtonTabWeatherLocalWeatherSelected =
+                contents == Contents::WeatherBriefing ? 1 : 0;
             // The lights texture in place, as after a good installation.
             settingsValues.lightsFileInstalled = 1;
         }
@@ -115,6 +128,9 @@ void SettingsWindowWaterFrame(benchmark::State& state) {
 void SettingsWindowSceneryFrame(benchmark::State& state) {
     windowFrame<benchOneSettingsWindowFrame>(state, Contents::SceneryTab);
 }
+void SettingsWindowWeatherBriefingFrame(benchmark::State& state) {
+    windowFrame<benchOneSettingsWindowFrame>(state, Contents::WeatherBriefing);
+}
 void SettingsWindowAboutFrame(benchmark::State& state) {
     windowFrame<benchOneSettingsWindowFrame>(state, Contents::AboutPage);
 }
@@ -123,6 +139,7 @@ BENCHMARK(SettingsWindowFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SettingsWindowCloudsFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SettingsWindowWaterFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SettingsWindowSceneryFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SettingsWindowWeatherBriefingFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SettingsWindowAboutFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -231,6 +231,7 @@ struct WeatherRequest {
     std::string behaviour;  // "normal", "status", "stall", "truncate", "redirect", "garbage"
 };
 std::vector<WeatherRequest> weatherRequests(); // in the order they were answered
+int stalledWeatherRequests();                  // requests held in a stall right now
 
 // ---- Report ----
 nlohmann::json report();

@@ -50,6 +50,7 @@ struct Shared {
     WeatherServiceBehaviour behaviour;
     std::vector<WeatherRequest> log;
     std::uint64_t requests = 0; // seeds each request's garbage
+    int stalled = 0;            // answers waiting in a stall right now
 };
 
 // The server itself, touched by the main thread only.
@@ -136,8 +137,11 @@ void sendAnswer(httplib::Response& res, const std::shared_ptr<Answer>& answer, i
 bool stall(double seconds) {
     Shared& shared = service().shared;
     std::unique_lock<std::mutex> lock(shared.mutex);
-    return !shared.wake.wait_for(lock, std::chrono::duration<double>(seconds),
-                                 [&] { return shared.stopping; });
+    ++shared.stalled;
+    const bool stopped = shared.wake.wait_for(lock, std::chrono::duration<double>(seconds),
+                                              [&] { return shared.stopping; });
+    --shared.stalled;
+    return !stopped;
 }
 
 std::string garbage(std::size_t bytes, std::uint64_t seed) {
@@ -521,6 +525,12 @@ std::vector<WeatherRequest> weatherRequests() {
     Service& s = service();
     std::lock_guard<std::mutex> lock(s.shared.mutex);
     return s.shared.log;
+}
+
+int stalledWeatherRequests() {
+    Service& s = service();
+    std::lock_guard<std::mutex> lock(s.shared.mutex);
+    return s.shared.stalled;
 }
 
 void installWeatherService() {

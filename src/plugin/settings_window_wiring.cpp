@@ -78,6 +78,9 @@ SettingsWindowServices makeServices() {
     services.departureStation = &departureStationTable;
     services.arrivalStation = &arrivalStationTable;
     services.alternateStation = &alternateStationTable;
+    services.liveWeatherState = &liveWeatherState;
+    services.nearestAirport = &nearestAirportInfo;
+    services.readSimulatorWeather = readSimulatorWeatherFromSnapshot;
     services.nameMainWindow = nameMainWindow;
     services.windowPoppedOut = windowPoppedOut;
     services.windowInVr = windowInVr;

@@ -10,10 +10,14 @@
 
 #include <cstdint>
 
+struct LiveWeatherState;
 struct ManualPendingFlags;
+struct NearestAirportInfo;
 struct PluginState;
 struct SettingsValues;
+struct SimulatorWeather;
 struct WeatherTable;
+struct WeatherValue;
 
 // The lifecycle requests the window's buttons ask for; each press toggles its request, so a
 // second press before the main loop's next run cancels the first.
@@ -42,11 +46,25 @@ struct SettingsWindowServices {
     std::uint8_t* enhanceRegenPending = nullptr;
     // Written by the Weather Briefing and the header's clock; read by the report.
     WeatherTable* localWeather = nullptr;
-    // Read on the main thread through the store's views.
-    const WeatherTable* liveWeather = nullptr;
-    const WeatherTable* departureStation = nullptr;
-    const WeatherTable* arrivalStation = nullptr;
-    const WeatherTable* alternateStation = nullptr;
+    // Only read, on the main thread, through the store's views (which refresh the main thread's
+    // copy, hence not const).
+    WeatherTable* liveWeather = nullptr;
+    WeatherTable* departureStation = nullptr;
+    WeatherTable* arrivalStation = nullptr;
+    WeatherTable* alternateStation = nullptr;
+
+    // Live weather, as the Weather tab shows it. The controller's state, read on the main thread;
+    // the page toggles its Apply Now and Re-Check requests and serves the re-check.
+    LiveWeatherState* liveWeatherState = nullptr;
+    // The previous area's records, one per live key in the live key order but the last
+    // (backwardAreaRecordCount of them).
+    const WeatherValue* backwardArea = nullptr;
+    // The airport nearest to the aircraft and the ground the weather code stands on.
+    const NearestAirportInfo* nearestAirport = nullptr;
+    // The simulator's own weather as read this frame, for the Weather Briefing.
+    void (*readSimulatorWeather)(SimulatorWeather& weather) = nullptr;
+    // Writes the custom cloud preset 1, 2 or 3 at once and sets preset back to 0.
+    void (*applyCloudPreset)(std::int32_t& preset) = nullptr;
 
     // Window placement. The window names itself as the main window at every draw, asks where the
     // simulator shows it, hides itself at the end of the splash, and has a positioning mode

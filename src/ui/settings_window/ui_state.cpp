@@ -13,4 +13,7 @@ void resetSettingsWindow() {
     const char* hoverText = uiState.defaultsRow.defaultsHoverText;
     uiState.defaultsRow = DefaultsRowState{};
     uiState.defaultsRow.defaultsHoverText = hoverText;
+    uiState.weatherSearch = WeatherSearchPageState{};
+    uiState.briefingCloudFlags = BriefingCloudFlags{};
+    uiState.cloudPresetIndex = 0;
 }

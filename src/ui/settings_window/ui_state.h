@@ -3,6 +3,7 @@
 // thread only. The lifecycle reads splashActive and settingsPageFlag for the start-up hand-over.
 
 #include "settings/settings.h"
+#include "ui/settings_window/weather_briefing.h"
 
 #include <array>
 #include <string>
@@ -43,6 +44,22 @@ struct DefaultsRowState {
     const char* defaultsHoverText = defaultsHoverTextAtLoad; // the full reset leaves it
 };
 
+// One airport of the Weather Search page: what the user typed, the Get button's request (served
+// in the same frame), the empty-field error and how long the failure text has been shown.
+struct StationSearchState {
+    std::array<char, 32> typedIcao{}; // zero-terminated
+    std::uint8_t lookupRequested = 0;
+    std::uint8_t emptyIcaoError = 0;
+    float failureTimer = 0.0f;
+};
+
+// The departure, arrival and alternate airports, in that order.
+constexpr int searchedStationCount = 3;
+struct WeatherSearchPageState {
+    std::array<StationSearchState, searchedStationCount> stations{};
+    std::uint8_t redownloadRequested = 0; // served in the same frame
+};
+
 constexpr int userPresetCount = 3;
 constexpr float splashStepAtLoad = 1.0f / 14.0f;
 
@@ -79,9 +96,16 @@ struct UiState {
     int presetsChoice = 0; // 0 "PRESETS...", 1 to 3 the user presets, 4 the factory defaults
     std::array<PresetRowState, userPresetCount> presetRows{};
     DefaultsRowState defaultsRow;
+
+    // The Weather tab.
+    WeatherSearchPageState weatherSearch;
+    BriefingCloudFlags briefingCloudFlags;
+    std::int32_t cloudPresetIndex = 0; // 1 to 3 only while its preset is applied
 };
 extern UiState uiState;
 
 // For the full reset: the window starts again on its splash, and every preset or defaults action
-// under way ends silently. The selected tab, the preset choice and the defaults' hover text stay.
+// under way ends silently; the Weather Search page forgets its typed airports, requests and
+// messages, and the briefing its cloud flags. The selected tab, the preset choice and the
+// defaults' hover text stay.
 void resetSettingsWindow();

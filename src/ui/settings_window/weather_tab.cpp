@@ -9,7 +9,7 @@ namespace {
 // Each sub-page's rows, top to bottom; a sub-page shows its title until they are filled in.
 constexpr std::array<Row, 0> liveWeatherRows{};
 constexpr std::array<Row, 0> weatherSearchRows{};
-constexpr std::array<Row, 0> weatherBriefingRows{};
+constexpr std::array<Row, 1> weatherBriefingRows{customRow(drawWeatherBriefingPage)};
 
 struct WeatherSubPage {
     std::uint8_t SettingsValues::*selected;

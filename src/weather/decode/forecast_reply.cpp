@@ -217,59 +217,6 @@ struct ForecastReader {
             break;
         }
     }
-
-    // The parser's events.
-    bool null() {
-        scalar(std::nullopt, nullptr, std::nullopt);
-        return true;
-    }
-    bool boolean(bool value) {
-        scalar(std::nullopt, nullptr, value);
-        return true;
-    }
-    bool number_integer(json::number_integer_t value) {
-        scalar(static_cast<float>(value), nullptr, std::nullopt);
-        return true;
-    }
-    bool number_unsigned(json::number_unsigned_t value) {
-        scalar(static_cast<float>(value), nullptr, std::nullopt);
-        return true;
-    }
-    bool number_float(json::number_float_t value, const json::string_t&) {
-        scalar(floatOf(value), nullptr, std::nullopt);
-        return true;
-    }
-    bool string(json::string_t& value) {
-        scalar(std::nullopt, &value, std::nullopt);
-        return true;
-    }
-    bool binary(json::binary_t&) {
-        scalar(std::nullopt, nullptr, std::nullopt);
-        return true;
-    }
-    bool start_object(std::size_t) {
-        open(true);
-        return true;
-    }
-    bool key(json::string_t& name) {
-        memberName(name);
-        return true;
-    }
-    bool end_object() {
-        --depth;
-        return true;
-    }
-    bool start_array(std::size_t) {
-        open(false);
-        return true;
-    }
-    bool end_array() {
-        --depth;
-        return true;
-    }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
-        return false;
-    }
 };
 
 // Reads element 0 of the reply's "elevation" array.
@@ -280,7 +227,7 @@ struct ElevationReader {
     int element = 0;
     std::optional<float> elevation;
 
-    void scalar(std::optional<float> number) {
+    void scalar(std::optional<float> number, const std::string*, std::optional<bool>) {
         if (depth == 2 && inElevationArray) {
             if (element == 0) {
                 elevation = number;
@@ -290,7 +237,7 @@ struct ElevationReader {
     }
     void open(bool object) {
         if (depth == 2 && inElevationArray) {
-            scalar(std::nullopt);
+            scalar(std::nullopt, nullptr, std::nullopt);
         }
         if (depth == 1) {
             inElevationArray = !object && inElevationMember;
@@ -298,61 +245,13 @@ struct ElevationReader {
         }
         ++depth;
     }
-    bool null() {
-        scalar(std::nullopt);
-        return true;
-    }
-    bool boolean(bool) {
-        scalar(std::nullopt);
-        return true;
-    }
-    bool number_integer(json::number_integer_t value) {
-        scalar(static_cast<float>(value));
-        return true;
-    }
-    bool number_unsigned(json::number_unsigned_t value) {
-        scalar(static_cast<float>(value));
-        return true;
-    }
-    bool number_float(json::number_float_t value, const json::string_t&) {
-        scalar(floatOf(value));
-        return true;
-    }
-    bool string(json::string_t&) {
-        scalar(std::nullopt);
-        return true;
-    }
-    bool binary(json::binary_t&) {
-        scalar(std::nullopt);
-        return true;
-    }
-    bool start_object(std::size_t) {
-        open(true);
-        return true;
-    }
-    bool key(json::string_t& name) {
+    void memberName(const std::string& name) {
         if (depth == 1) {
             inElevationMember = name == "elevation";
             if (inElevationMember) {
                 elevation.reset();
             }
         }
-        return true;
-    }
-    bool end_object() {
-        --depth;
-        return true;
-    }
-    bool start_array(std::size_t) {
-        open(false);
-        return true;
-    }
-    bool end_array() {
-        --depth;
-        return true;
-    }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
-        return false;
     }
 };
 
@@ -364,11 +263,61 @@ void forgetForecast(ForecastReply& reply) {
     }
 }
 
+// Turns the parser's events into the three a reader follows: a value that is not a container,
+// the start of a container (which raises the reader's depth) and a member name.
+template <typename Reader> struct ReaderEvents {
+    Reader& reader;
+
+    bool null() { return value(std::nullopt, nullptr, std::nullopt); }
+    bool boolean(bool flag) { return value(std::nullopt, nullptr, flag); }
+    bool number_integer(json::number_integer_t number) {
+        return value(static_cast<float>(number), nullptr, std::nullopt);
+    }
+    bool number_unsigned(json::number_unsigned_t number) {
+        return value(static_cast<float>(number), nullptr, std::nullopt);
+    }
+    bool number_float(json::number_float_t number, const json::string_t&) {
+        return value(floatOf(number), nullptr, std::nullopt);
+    }
+    bool string(json::string_t& text) { return value(std::nullopt, &text, std::nullopt); }
+    bool binary(json::binary_t&) { return value(std::nullopt, nullptr, std::nullopt); }
+    bool start_object(std::size_t) {
+        reader.open(true);
+        return true;
+    }
+    bool key(json::string_t& name) {
+        reader.memberName(name);
+        return true;
+    }
+    bool end_object() {
+        --reader.depth;
+        return true;
+    }
+    bool start_array(std::size_t) {
+        reader.open(false);
+        return true;
+    }
+    bool end_array() {
+        --reader.depth;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
+        return false;
+    }
+
+private:
+    bool value(std::optional<float> number, const std::string* text, std::optional<bool> flag) {
+        reader.scalar(number, text, flag);
+        return true;
+    }
+};
+
 template <typename Reader> bool readJson(std::string_view text, Reader& reader) {
     if (text.size() > replySizeLimit) {
         return false;
     }
-    return json::sax_parse(text.begin(), text.end(), &reader);
+    ReaderEvents<Reader> events{reader};
+    return json::sax_parse(text.begin(), text.end(), &events);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "settings/settings.h"
+#include "support/fixture_text.h"
 #include "support/test_paths.h"
 #include "weather/decode/decode.h"
 #include "weather/store/weather_store.h"
@@ -19,10 +20,7 @@
 namespace {
 
 std::string readFixture(const std::string& name) {
-    std::ifstream file(testpaths::fixture("metar-xml/" + name), std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
+    return readFixtureText("metar-xml/" + name);
 }
 
 std::string rawTextOf(const std::string& reply) {

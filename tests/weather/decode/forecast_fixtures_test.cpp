@@ -7,6 +7,7 @@
 #include <string>
 
 #include "live_decode_run.h"
+#include "support/fixture_text.h"
 #include "weather/decode/forecast_reply.h"
 #include "weather/decode/forecast_steps.h"
 
@@ -35,7 +36,7 @@ const std::string syntheticElevation = "forecast-json/synthetic_elevation_400m.j
 TEST(SyntheticForecast, LevelEntriesAsWorkedOutByHand) {
     LiveRun run;
     run.state = syntheticArea();
-    decodeLive(run, "", readReplyFixture(syntheticForecast), readReplyFixture(syntheticElevation));
+    decodeLive(run, "", readFixtureText(syntheticForecast), readFixtureText(syntheticElevation));
 
     const Entry levels[] = {
         {"TEMPERATURE00", "20.00 C | 68.00 F", 20.0f},
@@ -114,7 +115,7 @@ TEST(SyntheticForecast, LevelEntriesAsWorkedOutByHand) {
 TEST(SyntheticForecast, LevelModelShearAndTurbulenceAsWorkedOutByHand) {
     LiveRun run;
     run.state = syntheticArea();
-    decodeLive(run, "", readReplyFixture(syntheticForecast), readReplyFixture(syntheticElevation));
+    decodeLive(run, "", readFixtureText(syntheticForecast), readFixtureText(syntheticElevation));
 
     const Entry shear[] = {
         {"WINDSHEAR00", "20.0 kts | 23.0 mph", 10.288f},
@@ -172,7 +173,7 @@ TEST(SyntheticForecast, LevelModelShearAndTurbulenceAsWorkedOutByHand) {
 TEST(SyntheticForecast, GroundFallbackCloudsAndMetarLineAsWorkedOutByHand) {
     LiveRun run;
     run.state = syntheticArea();
-    decodeLive(run, "", readReplyFixture(syntheticForecast), readReplyFixture(syntheticElevation));
+    decodeLive(run, "", readFixtureText(syntheticForecast), readFixtureText(syntheticElevation));
 
     const Entry ground[] = {
         {"ICAO", "LSZH", 1.0f},
@@ -234,7 +235,7 @@ TEST(SyntheticForecast, BandCoversComeFromTheLevelsWhenTheReplyGivesNone) {
     state.forecastPointElevation = 400.0f;
     ForecastHourValues hour;
     ForecastReply reply;
-    ASSERT_TRUE(decodeForecastStep(readReplyFixture(syntheticForecast), state, hour, reply));
+    ASSERT_TRUE(decodeForecastStep(readFixtureText(syntheticForecast), state, hour, reply));
     EXPECT_EQ(hour.hourIndex, 14);
     EXPECT_EQ(hour.lowCover, 55.0f);
     EXPECT_EQ(hour.midCover, 5.0f);
@@ -253,8 +254,8 @@ TEST(RealForecastReplies, EveryReplyDecodesIntoWhatItStates) {
     berlin.state.stationLongitude = 13.42;
     berlin.state.forecastPresent = 1;
     decodeLive(berlin, "",
-               readReplyFixture("forecast-json/striezel_current_weather_berlin_2022.json"),
-               readReplyFixture("forecast-json/frenck_elevation.json"));
+               readFixtureText("forecast-json/striezel_current_weather_berlin_2022.json"),
+               readFixtureText("forecast-json/frenck_elevation.json"));
     EXPECT_EQ(berlin.state.forecastPresent, 0);
     EXPECT_EQ(berlin.state.forecastPointElevation, 29.0f);
     EXPECT_FALSE(berlin.written("TIME"));
@@ -266,7 +267,7 @@ TEST(RealForecastReplies, EveryReplyDecodesIntoWhatItStates) {
     // still puts the table's ground values into its level at the ground, level 00 here).
     LiveRun error;
     error.state.forecastPresent = 1; // as a decode that had accepted one would leave it
-    decodeLive(error, "", readReplyFixture("forecast-json/striezel_error_400.json"), "");
+    decodeLive(error, "", readFixtureText("forecast-json/striezel_error_400.json"), "");
     EXPECT_EQ(error.state.forecastPresent, 0);
     EXPECT_FALSE(error.written("TEMPERATURE05"));
     EXPECT_FALSE(error.written("ATMOSPHEREALT00"));
@@ -277,7 +278,7 @@ TEST(RealForecastReplies, EveryReplyDecodesIntoWhatItStates) {
     for (const char* name : {"forecast-json/frenck_forecast_pressure_levels.json",
                              "forecast-json/wasatchwind_3de0ca9_2024-05-05.json"}) {
         LiveRun run;
-        decodeLive(run, "", readReplyFixture(name), "");
+        decodeLive(run, "", readFixtureText(name), "");
         EXPECT_EQ(run.state.forecastPresent, 0) << name;
         EXPECT_FALSE(run.written("TEMPERATURE05")) << name;
         EXPECT_FALSE(run.written("ATMOSPHEREALT00")) << name;
@@ -289,7 +290,7 @@ TEST(RealForecastReplies, EveryReplyDecodesIntoWhatItStates) {
 // where the reply uses them, the quantity the plug-in asks for is missing.
 TEST(RealForecastReplies, NewerQuantityNamesAreMissingValues) {
     ForecastReply reply;
-    readForecastReply(readReplyFixture("forecast-json/wasatchwind_3de0ca9_2024-05-05.json"), reply);
+    readForecastReply(readFixtureText("forecast-json/wasatchwind_3de0ca9_2024-05-05.json"), reply);
     ASSERT_EQ(reply.kind, ForecastReplyKind::Read);
     EXPECT_FALSE(reply.currentTime.has_value());
     const struct {
@@ -314,8 +315,7 @@ TEST(RealForecastReplies, NewerQuantityNamesAreMissingValues) {
         EXPECT_EQ(value, c.atHour4) << forecastMemberName(c.member);
     }
 
-    readForecastReply(readReplyFixture("forecast-json/frenck_forecast_pressure_levels.json"),
-                      reply);
+    readForecastReply(readFixtureText("forecast-json/frenck_forecast_pressure_levels.json"), reply);
     ASSERT_EQ(reply.kind, ForecastReplyKind::Read);
     float value = -1.0f;
     hourlyValue(reply, memberTemperature2m, 5, value); // two hours in the reply: the last
@@ -327,7 +327,7 @@ TEST(RealForecastReplies, NewerQuantityNamesAreMissingValues) {
     hourlyValue(reply, memberLevelWindSpeed + 6, 0, value); // sent as wind_speed_500hPa
     EXPECT_EQ(value, -1.0f);
 
-    EXPECT_EQ(readElevationReply(readReplyFixture("forecast-json/frenck_elevation.json")), 29.0f);
+    EXPECT_EQ(readElevationReply(readFixtureText("forecast-json/frenck_elevation.json")), 29.0f);
 }
 
 } // namespace

@@ -7,16 +7,11 @@
 
 #include "fresh_draft.h"
 #include "settings/settings.h"
+#include "support/fixture_text.h"
+#include "support/synthetic_area.h"
 #include "support/test_paths.h"
 #include "weather/decode/decode.h"
 #include "weather/store/weather_store.h"
-
-inline std::string readReplyFixture(const std::string& relative) {
-    std::ifstream file(testpaths::fixture(relative), std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 struct LiveRun {
     WeatherDraft draft;
@@ -29,14 +24,9 @@ struct LiveRun {
     }
 };
 
-// The area of the synthetic forecast: the point 47.5 N 8.5 E, its station LSZH close by.
+// The area of the synthetic forecast, its transition time given.
 inline LiveDecodeState syntheticArea() {
-    LiveDecodeState state;
-    state.predictedLatitude = 47.5;
-    state.predictedLongitude = 8.5;
-    state.stationLatitude = 47.4647;
-    state.stationLongitude = 8.5492;
-    state.stationIcao = "LSZH";
+    LiveDecodeState state = syntheticForecastArea();
     state.transitionTime = 600.0f;
     return state;
 }

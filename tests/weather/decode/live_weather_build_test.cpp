@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "live_decode_run.h"
+#include "support/fixture_text.h"
 
 namespace {
 
@@ -36,8 +37,8 @@ SettingsValues metarSourceOn() {
 TEST(LiveWeatherBuild, ReportOverridesTheGroundLevelOfTheForecast) {
     LiveRun run;
     run.state = syntheticArea();
-    decodeLive(run, kxyzReport, readReplyFixture("forecast-json/synthetic_13_levels_93x24.json"),
-               readReplyFixture("forecast-json/synthetic_elevation_400m.json"), metarSourceOn());
+    decodeLive(run, kxyzReport, readFixtureText("forecast-json/synthetic_13_levels_93x24.json"),
+               readFixtureText("forecast-json/synthetic_elevation_400m.json"), metarSourceOn());
     ASSERT_EQ(run.state.flags.metarPresent, 1);
     ASSERT_EQ(run.state.forecastPresent, 1);
 
@@ -81,8 +82,8 @@ TEST(LiveWeatherBuild, NeitherReplyLeavesNoMetarLine) {
 }
 
 TEST(LiveWeatherBuild, WorkersDecodeTheirOwnDraftsAtOnce) {
-    const std::string forecast = readReplyFixture("forecast-json/synthetic_13_levels_93x24.json");
-    const std::string elevation = readReplyFixture("forecast-json/synthetic_elevation_400m.json");
+    const std::string forecast = readFixtureText("forecast-json/synthetic_13_levels_93x24.json");
+    const std::string elevation = readFixtureText("forecast-json/synthetic_elevation_400m.json");
     LiveRun alone;
     alone.state = syntheticArea();
     decodeLive(alone, "", forecast, elevation);

@@ -11,6 +11,7 @@
 #include "core/core.h"
 #include "fresh_draft.h"
 #include "settings/settings.h"
+#include "support/fixture_text.h"
 #include "support/test_paths.h"
 #include "weather/decode/decode.h"
 #include "weather/store/weather_store.h"
@@ -20,11 +21,7 @@ namespace {
 const float none = std::numeric_limits<float>::quiet_NaN(); // not in the report
 
 std::string readFixture(const std::string& name) {
-    std::ifstream file(testpaths::fixture("metar-xml/" + name), std::ios::binary);
-    EXPECT_TRUE(file) << name;
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
+    return readFixtureText("metar-xml/" + name);
 }
 
 // Some published samples are fragments of a reply; the server always sends the whole envelope.

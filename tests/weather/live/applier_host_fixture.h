@@ -8,7 +8,9 @@
 #include "settings/settings.h"
 #include "simdata/simdata.h"
 #include "simhost.h"
+#include "support/fixture_text.h"
 #include "support/load_state.h"
+#include "support/synthetic_area.h"
 #include "support/test_paths.h"
 #include "weather/decode/decode.h"
 #include "weather/live/live_weather.h"
@@ -20,22 +22,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-// Flights of the real plug-in draw through the simulated simulator's software OpenGL, whose own
-// threads ThreadSanitizer cannot see into; the threaded code of these tests runs in process.
-#if defined(__SANITIZE_THREAD__)
-constexpr bool flightsUnderThreadSanitizer = true;
-#else
-constexpr bool flightsUnderThreadSanitizer = false;
-#endif
-
-inline std::string readLiveFixture(const std::string& relative) {
-    std::ifstream file(testpaths::fixture(relative), std::ios::binary);
-    EXPECT_TRUE(file) << relative;
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // What a finished download leaves: the METAR reply decoded into the live table, published in one
 // step, and the state showing a finished download with a report.
@@ -59,12 +45,7 @@ inline void publishDecodedDownload(const std::string& metarReply, const std::str
     settings.onControlUseNOAAWhenAvailable = 1;
     WeatherDraft draft;
     takeWeatherDraft(liveWeatherTable, draft);
-    LiveDecodeState state;
-    state.predictedLatitude = 47.5;
-    state.predictedLongitude = 8.5;
-    state.stationLatitude = 47.4647;
-    state.stationLongitude = 8.5492;
-    state.stationIcao = "LSZH";
+    LiveDecodeState state = syntheticForecastArea();
     buildLiveWeather(metarReply, forecastReply, elevationReply, settings, draft, state);
     publishWeatherDraft(draft);
     liveWeatherState.metarPresent = state.flags.metarPresent;

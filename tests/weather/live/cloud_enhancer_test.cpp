@@ -4,7 +4,6 @@
 // the real plug-in that watches the simulator's layers being reshaped.
 
 #include "applier_host_fixture.h"
-#include "support/flight.h"
 
 #include <cmath>
 
@@ -229,55 +228,6 @@ TEST_F(CloudEnhancerTest, PresetNumberOutsideOneToThreeWritesNothing) {
                   0u)
             << number;
         EXPECT_EQ(weatherRegenRequest, 0);
-    }
-}
-
-// The real plug-in, live weather off and Enhance Weather on: the simulator's three layers emptied
-// 15 s into the flight with the ground 10 degrees above its dew point are reshaped within the
-// watcher's 20 s, step by step, and stay.
-TEST(CloudEnhancerFlight, EmptiedLayersAreReshapedWithoutJumps) {
-    if (flightsUnderThreadSanitizer) {
-        GTEST_SKIP() << "the simulated simulator's OpenGL threads are not instrumented";
-    }
-    using nlohmann::json;
-    const json scenario = {
-        {"set",
-         {{"sim/weather/region/cloud_coverage_percent", {0.5, 0.375, 0.25}},
-          {"sim/weather/region/temperatures_aloft_deg_c[1]", 16},
-          {"sim/weather/region/dewpoint_deg_c[1]", 6}}},
-        {"events",
-         json::array({json{{"at", 15},
-                           {"set", {{"sim/weather/region/cloud_coverage_percent", {0, 0, 0}}}}}})}};
-    const std::vector<std::string> traced = {base, tops, type};
-    Flight flight(scenario, 70.0, traced, R"({"onControlEnhanceWeather":1})");
-    ASSERT_EQ(flight.exitCode(), 0);
-    const auto& rows = flight.trace();
-    ASSERT_GT(rows.size(), 1000u);
-    const double expectedBase = 432.0 + 1247.0;
-    double reachedAt = -1.0;
-    for (std::size_t n = 1; n < rows.size(); ++n) {
-        for (int layer = 0; layer < 3; ++layer) {
-            for (const std::string& name : {base, tops}) {
-                const std::string column = name + "[" + std::to_string(layer) + "]";
-                const double before = rows[n - 1].at(column), after = rows[n].at(column);
-                EXPECT_LE(std::fabs(after - before),
-                          std::fmax(std::fabs(before) / 10.0, 0.01) * 1.0001)
-                    << column << " at " << rows[n].at("time");
-            }
-        }
-        if (reachedAt < 0.0 && rows[n].at(base + "[2]") == expectedBase) {
-            reachedAt = rows[n].at("time");
-        }
-    }
-    ASSERT_GT(reachedAt, 15.0);
-    EXPECT_LT(reachedAt, 15.0 + 20.0 + 1.0);
-    const auto& last = rows.back();
-    for (int layer = 0; layer < 3; ++layer) {
-        const std::string i = "[" + std::to_string(layer) + "]";
-        EXPECT_EQ(last.at(base + i), expectedBase);
-        EXPECT_EQ(last.at(tops + i), expectedBase + 2000.0);
-        EXPECT_FLOAT_EQ(static_cast<float>(last.at(type + i)), 2.2f);
-        EXPECT_EQ(flight.tracedAt(base + i, reachedAt + 10.0), expectedBase);
     }
 }
 

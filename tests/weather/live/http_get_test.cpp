@@ -78,7 +78,8 @@ TEST_F(HttpGet, EachAnswerGivesItsResultAndOnlyACompleteBodyIsKept) {
         SCOPED_TRACE(c.name);
         behave(c.mode, c.bytes, 0, c.status, "<html><p>down</p></html>");
         ReplySink sink;
-        const int result = httpGetToStream(metarUrl(), sink, 10.0f);
+        // A time-out far beyond any case's need: 16 MiB of garbage crawls under the thread checks.
+        const int result = httpGetToStream(metarUrl(), sink, 300.0f);
         EXPECT_EQ(result, c.result);
         // What a caller keeps: the body on success only.
         EXPECT_TRUE(c.bodyIsRight(result == CURLE_OK ? sink.body : std::string()));

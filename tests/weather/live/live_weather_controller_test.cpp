@@ -318,7 +318,7 @@ TEST_F(LiveController, ADownloadForAnAbandonedAreaNeverApplies) {
     liveFrame();
     ASSERT_EQ(state().areaIcao, "LSZH");
     ASSERT_EQ(state().fetchLaunched, 1);
-    pause();
+    ASSERT_TRUE(requestStalled());
 
     // Over Geneva, whose station has no report: only the forecast can come for it.
     moveAircraft(46.238098, 6.108950);
@@ -343,7 +343,7 @@ TEST_F(LiveController, AFullResetBringsTheStateBackAndARunningDownloadLandsNothi
     setService(serviceBehaviour(Mode::Stall, 3600.0));
     recheck();
     ASSERT_EQ(state().fetchLaunched, 1);
-    pause();
+    ASSERT_TRUE(requestStalled());
 
     // The full reset's live part, in its order.
     state().settledTimer = 42.0f;

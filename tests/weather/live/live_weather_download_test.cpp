@@ -121,7 +121,7 @@ TEST_F(LiveDownload, AnErrorPageCountsAsAReplyButDecodesToNothing) {
 TEST_F(LiveDownload, AnAbandonedDownloadEndsEarlyPublishesNothingAndIsNeverTaken) {
     setService(serviceBehaviour(Mode::Stall, 3600.0));
     ASSERT_TRUE(launchLiveWeatherDownload(order()));
-    pause();
+    ASSERT_TRUE(requestStalled());
     abandonLiveWeatherDownload();
     // Its slot is still taken: the next launch is refused at once, to be tried again later.
     setService(serviceBehaviour(Mode::Normal));
@@ -155,7 +155,7 @@ TEST_F(LiveDownload, FinishingAllTasksEndsADownloadInItsTransferOrInItsWait) {
     connectionTimeoutSeconds.store(1e6f);
     setService(serviceBehaviour(Mode::Stall, 3600.0));
     ASSERT_TRUE(launchLiveWeatherDownload(order()));
-    pause();
+    ASSERT_TRUE(requestStalled());
     finishAllTasks();
     EXPECT_FALSE(liveWeatherDownloadRunning());
 

@@ -92,6 +92,12 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
     }
 
+    // Waits until the weather service holds a request in its stall: the worker's request has
+    // arrived, whatever the machine's speed.
+    static bool requestStalled() {
+        return runUntil([] { return simhost::stalledWeatherRequests() > 0; }, [] { pause(5); });
+    }
+
     static void setService(const simhost::WeatherServiceBehaviour& behaviour) {
         simhost::setWeatherServiceBehaviour(behaviour);
     }

@@ -4,6 +4,7 @@
 // time, the main thread never waiting.
 
 #include "applier_host_fixture.h"
+#include "support/fixture_text.h"
 #include "support/temp_sim_root.h"
 
 #include <nlohmann/json.hpp>
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 nlohmann::json konpTexts() {
-    return nlohmann::json::parse(readLiveFixture("live-weather-report/konp_texts.json"));
+    return nlohmann::json::parse(readFixtureText("live-weather-report/konp_texts.json"));
 }
 
 void writeTexts(const nlohmann::json& texts) {
@@ -77,7 +78,7 @@ TEST_F(LiveWeatherReportTest, LayoutMatchesTheReportOfKnownTextsLineByLine) {
     copyLiveWeatherReportTexts(texts);
     std::string report;
     formatLiveWeatherReport(texts, report);
-    const std::string expected = readLiveFixture("live-weather-report/konp_report.txt");
+    const std::string expected = readFixtureText("live-weather-report/konp_report.txt");
     const std::vector<std::string> got = lines(report), want = lines(expected);
     ASSERT_EQ(got.size(), 107u);
     ASSERT_EQ(want.size(), 107u);
@@ -147,7 +148,7 @@ TEST_F(LiveWeatherReportTest, FailedWriteKeepsTheOldReportAndLeavesNoTemporaryFi
 // written no second one starts and the main thread does not wait.
 TEST_F(LiveWeatherReportTest, ApplierLaunchesOneReportAtATimeWithoutWaiting) {
     writeTexts(konpTexts());
-    publishDecodedMetar(readLiveFixture("metar-xml/reassembled_gust_heavy_rain_KONP.xml"));
+    publishDecodedMetar(readFixtureText("metar-xml/reassembled_gust_heavy_rain_KONP.xml"));
     writeTexts(konpTexts()); // the decode rewrote the live texts
     settingsValues.exportLiveWeatherDataEnabled = 1;
 
@@ -175,7 +176,7 @@ TEST_F(LiveWeatherReportTest, ApplierLaunchesOneReportAtATimeWithoutWaiting) {
         fromPipe.assign(std::istreambuf_iterator<char>(pipe), std::istreambuf_iterator<char>());
     }
     waitForTask(TaskKind::ReportExport);
-    EXPECT_EQ(fromPipe, readLiveFixture("live-weather-report/konp_report.txt"));
+    EXPECT_EQ(fromPipe, readFixtureText("live-weather-report/konp_report.txt"));
     EXPECT_EQ(exportIdle.load(), 1);
     fs::remove(reportPath()); // the pipe was renamed into its place
 
@@ -199,7 +200,7 @@ TEST_F(LiveWeatherReportTest, ApplierLaunchesOneReportAtATimeWithoutWaiting) {
 // with the texts of the last report.
 TEST_F(LiveWeatherReportTest, ReaderPollingDuringAFlightNeverSeesPartOfTheReport) {
     writeTexts(konpTexts());
-    publishDecodedMetar(readLiveFixture("metar-xml/reassembled_gust_heavy_rain_KONP.xml"));
+    publishDecodedMetar(readFixtureText("metar-xml/reassembled_gust_heavy_rain_KONP.xml"));
     settingsValues.exportLiveWeatherDataEnabled = 1;
     const fs::path path = reportPath();
     std::atomic<bool> stop{false};

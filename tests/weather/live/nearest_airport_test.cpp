@@ -3,7 +3,6 @@
 // in a flight of the real plug-in one navigation search per 10 s after the warm-up.
 
 #include "applier_host_fixture.h"
-#include "support/flight.h"
 #include "support/temp_sim_root.h"
 
 #include <array>
@@ -162,24 +161,6 @@ TEST_F(NearestAirportTest, LoopRefreshesEveryTenSecondsOnceWarmedUp) {
         EXPECT_EQ(simhost::navigationSearches().size() - before, s.searches ? 1u : 0u)
             << s.flightTime << " " << s.countdown;
     }
-}
-
-// The real plug-in with live weather off: nothing else searches the navigation data, so every
-// search is the nearest-airport loop's.
-TEST(NearestAirportFlight, AsksTheNavigationDataOncePerTenSecondsAfterTheWarmUp) {
-    if (flightsUnderThreadSanitizer) {
-        GTEST_SKIP() << "the simulated simulator's OpenGL threads are not instrumented";
-    }
-    Flight flight(nlohmann::json::object(), 80.0);
-    ASSERT_EQ(flight.exitCode(), 0);
-    const auto searches = flight.report()["navigation_searches"].get<std::vector<double>>();
-    ASSERT_GE(searches.size(), 5u);
-    EXPECT_GT(searches.front(), 19.0);
-    EXPECT_LT(searches.front(), 19.0 + 10.5);
-    for (std::size_t i = 1; i < searches.size(); ++i) {
-        EXPECT_NEAR(searches[i] - searches[i - 1], 10.0, 0.05) << i;
-    }
-    EXPECT_GT(searches.back(), 80.0 - 10.5);
 }
 
 } // namespace

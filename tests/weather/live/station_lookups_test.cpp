@@ -240,7 +240,7 @@ TEST_F(StationLookups, AfterTheFullResetNoLookupHoldsAnythingAndARunningOneLands
     lookUpAllThree();
     setService(serviceBehaviour(Mode::Stall, 3600.0));
     EXPECT_TRUE(startDepartureMetarLookup("LSZH"));
-    pause();
+    ASSERT_TRUE(requestStalled());
     abandonLiveWeatherTasks();
     clearLiveWeatherMapsTask();
     resetLiveWeatherForFullReset();
@@ -263,7 +263,7 @@ TEST_F(StationLookups, AfterTheFullResetNoLookupHoldsAnythingAndARunningOneLands
 TEST_F(StationLookups, ARelaunchWhileTheLookupRunsWaitsForItsSlotAndOnlyItsReportLands) {
     setService(serviceBehaviour(Mode::Stall, 3600.0));
     EXPECT_TRUE(startDepartureMetarLookup("EDDF"));
-    pause();
+    ASSERT_TRUE(requestStalled());
     setService(serviceBehaviour(Mode::Normal));
     // The frame goes on: the launch waits for the slot the superseded lookup still holds.
     EXPECT_TRUE(startDepartureMetarLookup("LSZH"));

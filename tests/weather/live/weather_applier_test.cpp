@@ -4,6 +4,7 @@
 // once a download's results are published.
 
 #include "applier_host_fixture.h"
+#include "support/fixture_text.h"
 
 #include <atomic>
 #include <cmath>
@@ -70,9 +71,9 @@ TEST(CloudVariability, FollowsThicknessAndCover) {
 // its target each frame by the step of the remaining time, never past it, and holds it from one
 // second before the transition time on.
 TEST_F(LiveApplyTest, DecodedReportIsReachedSmoothlyByTheTransitionTime) {
-    publishDecodedDownload(readLiveFixture("metar-xml/reassembled_gust_heavy_rain_KONP.xml"),
-                           readLiveFixture("forecast-json/synthetic_13_levels_93x24.json"),
-                           readLiveFixture("forecast-json/synthetic_elevation_400m.json"));
+    publishDecodedDownload(readFixtureText("metar-xml/reassembled_gust_heavy_rain_KONP.xml"),
+                           readFixtureText("forecast-json/synthetic_13_levels_93x24.json"),
+                           readFixtureText("forecast-json/synthetic_elevation_400m.json"));
     ASSERT_EQ(liveWeatherState.metarPresent, 1);
     ASSERT_EQ(liveWeatherState.forecastPresent, 1);
     // The forecast's levels arrived: the level arrays move too.
@@ -140,7 +141,7 @@ TEST_F(LiveApplyTest, DecodedReportIsReachedSmoothlyByTheTransitionTime) {
 }
 
 TEST_F(LiveApplyTest, WritesTheTwentyThreeRowsOncePerCallInTheirOrder) {
-    publishDecodedMetar(readLiveFixture("metar-xml/reassembled_vrb_wind_light_rain_KAST.xml"));
+    publishDecodedMetar(readFixtureText("metar-xml/reassembled_vrb_wind_light_rain_KAST.xml"));
     simhost::enableWriteLog(true);
     applyingFrame();
     std::vector<std::string> written;
@@ -155,7 +156,7 @@ TEST_F(LiveApplyTest, WritesTheTwentyThreeRowsOncePerCallInTheirOrder) {
 }
 
 TEST_F(LiveApplyTest, WaveAmplitudeFollowsTheGroundWindAndGravity) {
-    publishDecodedMetar(readLiveFixture("metar-xml/reassembled_vrb_wind_light_rain_KAST.xml"));
+    publishDecodedMetar(readFixtureText("metar-xml/reassembled_vrb_wind_light_rain_KAST.xml"));
     setLiveTableValue("WINDSPEED00", 9.0f);
     liveWeatherState.transitionTime = 60.0f;
     liveWeatherState.transitionElapsed = 59.5f; // the last second: the targets themselves
@@ -166,7 +167,7 @@ TEST_F(LiveApplyTest, WaveAmplitudeFollowsTheGroundWindAndGravity) {
 // Gravity 0 makes the wave amplitude's target infinite, and a target that is not a number can
 // come from a bad reply: the simulator keeps its value, the other quantities move on.
 TEST_F(LiveApplyTest, TargetThatIsNotANumberLeavesTheDatarefAsItIs) {
-    publishDecodedMetar(readLiveFixture("metar-xml/reassembled_vrb_wind_light_rain_KAST.xml"));
+    publishDecodedMetar(readFixtureText("metar-xml/reassembled_vrb_wind_light_rain_KAST.xml"));
     setLiveTableValue("WINDSPEED00", 9.0f);
     setLiveTableValue("TEMPERATURE04", std::numeric_limits<float>::quiet_NaN());
     setLiveTableValue("VISIBILITY", std::numeric_limits<float>::infinity());
@@ -204,7 +205,7 @@ TEST_F(LiveApplyTest, ForcedCloudTypesWriteTheVariabilityOfTheTargetLayers) {
         {"full thick layers", {0, 0, 0}, {13716, 13716, 13716}, {1.125f, 1.125f, 1.125f}, 0.01875f},
         {"one thin few layer", {1000, 0, 0}, {1100, 0, 0}, {0.125f, 0, 0}, 0.000441f},
     };
-    publishDecodedMetar(readLiveFixture("metar-xml/reassembled_vrb_wind_light_rain_KAST.xml"));
+    publishDecodedMetar(readFixtureText("metar-xml/reassembled_vrb_wind_light_rain_KAST.xml"));
     settingsValues.onControlForceCloudsTypes = 1;
     simhost::enableWriteLog(true);
     for (const VariabilityCase& c : cases) {
@@ -230,7 +231,7 @@ TEST_F(LiveApplyTest, ForcedCloudTypesWriteTheVariabilityOfTheTargetLayers) {
 }
 
 TEST_F(LiveApplyTest, VariabilityZeroIsWrittenOnceEachTimeTheForcedTypesGoOff) {
-    publishDecodedMetar(readLiveFixture("metar-xml/reassembled_vrb_wind_light_rain_KAST.xml"));
+    publishDecodedMetar(readFixtureText("metar-xml/reassembled_vrb_wind_light_rain_KAST.xml"));
     const std::string variability = "sim/weather/region/variability_pct";
     simhost::setValue(variability, 0.3);
     for (int n = 0; n < 4; ++n) {
@@ -262,7 +263,7 @@ TEST_F(LiveApplyTest, ApplyNowWritesEveryTargetOnceAndRegeneratesOnce) {
         {"already settled", 1, 0, false, true},
         {"before settling, time nudge pending", 0, 1, true, false},
     };
-    publishDecodedMetar(readLiveFixture("metar-xml/reassembled_gust_heavy_rain_KONP.xml"));
+    publishDecodedMetar(readFixtureText("metar-xml/reassembled_gust_heavy_rain_KONP.xml"));
     setLiveTableValue("WINDSPEED03", 20.0f);
     setLiveTableValue("ATMOSPHEREALT07", 7777.0f);
     const std::vector<RegionQuantity> quantities = regionQuantities();
@@ -309,7 +310,7 @@ TEST_F(LiveApplyTest, ApplyNowWritesEveryTargetOnceAndRegeneratesOnce) {
 }
 
 TEST_F(LiveApplyTest, ApplyNowWritesEachRowTwiceInItsFrame) {
-    publishDecodedMetar(readLiveFixture("metar-xml/reassembled_vrb_wind_light_rain_KAST.xml"));
+    publishDecodedMetar(readFixtureText("metar-xml/reassembled_vrb_wind_light_rain_KAST.xml"));
     liveWeatherState.applyNowRequested = 1;
     simhost::enableWriteLog(true);
     applyingFrame();
