@@ -1,5 +1,5 @@
-// The aircraft: position, velocity and elevation, moved every frame along its track, and the
-// local coordinates that XPLMLocalToWorld and XPLMWorldToLocal convert.
+// The aircraft: position, velocity and elevation, moved every frame along the great circle of its
+// track, and the local coordinates that XPLMLocalToWorld and XPLMWorldToLocal convert.
 
 #include "host_state.h"
 
@@ -24,19 +24,73 @@ struct AircraftRefs {
 };
 AircraftRefs refs;
 
+// Local coordinates are a flat frame tangent to the sphere at the reference point: x east, y up,
+// z south, in metres, as the simulator's OpenGL frame. A straight line in it stays straight when
+// the reference point moves, so a position carried along the velocity lands where the aircraft,
+// flying its great circle, will be.
+struct Vec3 {
+    double x, y, z;
+};
+Vec3 operator+(Vec3 a, Vec3 b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+Vec3 operator-(Vec3 a, Vec3 b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Vec3 operator*(double k, Vec3 a) {
+    return {k * a.x, k * a.y, k * a.z};
+}
+double dot(Vec3 a, Vec3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+// Earth-centred coordinates of a point at an altitude above the sphere.
+Vec3 earthCentred(double lat, double lon, double alt) {
+    const double r = earthRadius + alt;
+    return {r * std::cos(lat * deg) * std::cos(lon * deg),
+            r * std::cos(lat * deg) * std::sin(lon * deg), r * std::sin(lat * deg)};
+}
+
+// East, north and up at a point of the sphere.
+struct Basis {
+    Vec3 east, north, up;
+};
+Basis basisAt(double lat, double lon) {
+    const double sf = std::sin(lat * deg), cf = std::cos(lat * deg);
+    const double sl = std::sin(lon * deg), cl = std::cos(lon * deg);
+    return {{-sl, cl, 0.0}, {-sf * cl, -sf * sl, cf}, {cf * cl, cf * sl, sf}};
+}
+
 void toLocal(double lat, double lon, double alt, double& x, double& y, double& z) {
     const World& w = world();
-    x = (lon - w.refLon) * deg * earthRadius * std::cos(w.refLat * deg);
-    y = alt;
-    z = -(lat - w.refLat) * deg * earthRadius;
+    const Basis b = basisAt(w.refLat, w.refLon);
+    const Vec3 d = earthCentred(lat, lon, alt) - earthCentred(w.refLat, w.refLon, 0.0);
+    x = dot(d, b.east);
+    y = dot(d, b.up);
+    z = -dot(d, b.north);
 }
 
 void toWorld(double x, double y, double z, double& lat, double& lon, double& alt) {
     const World& w = world();
-    lat = w.refLat - z / (earthRadius * deg);
-    const double c = std::cos(w.refLat * deg);
-    lon = w.refLon + (c > 1e-9 ? x / (earthRadius * deg * c) : 0.0);
-    alt = y;
+    const Basis b = basisAt(w.refLat, w.refLon);
+    const Vec3 p = earthCentred(w.refLat, w.refLon, 0.0) + x * b.east + y * b.up + (-z) * b.north;
+    const double r = std::sqrt(dot(p, p));
+    lat = std::asin(std::fmax(-1.0, std::fmin(1.0, p.z / r))) / deg;
+    lon = std::atan2(p.y, p.x) / deg;
+    alt = r - earthRadius;
+}
+
+// The aircraft's velocity in local coordinates: along its track at its ground speed, tangent to
+// the sphere where it is, seen from the reference point's frame.
+void localVelocity(double lat, double lon, double& vx, double& vy, double& vz) {
+    const World& w = world();
+    const Basis a = basisAt(lat, lon);
+    const Vec3 v = (w.groundspeed * std::sin(w.track * deg)) * a.east +
+                   (w.groundspeed * std::cos(w.track * deg)) * a.north + w.verticalSpeed * a.up;
+    const Basis r = basisAt(w.refLat, w.refLon);
+    vx = dot(v, r.east);
+    vy = dot(v, r.up);
+    vz = -dot(v, r.north);
 }
 
 double wrapLon(double lon) {
@@ -59,9 +113,11 @@ void publish() {
     storeValue(*refs.x, 0, x);
     storeValue(*refs.y, 0, y);
     storeValue(*refs.z, 0, z);
-    storeValue(*refs.vx, 0, w.groundspeed * std::sin(w.track * deg));
-    storeValue(*refs.vy, 0, w.verticalSpeed);
-    storeValue(*refs.vz, 0, -w.groundspeed * std::cos(w.track * deg));
+    double vx, vy, vz;
+    localVelocity(lat, lon, vx, vy, vz);
+    storeValue(*refs.vx, 0, vx);
+    storeValue(*refs.vy, 0, vy);
+    storeValue(*refs.vz, 0, vz);
     storeValue(*refs.groundspeed, 0, w.groundspeed);
     storeValue(*refs.hpath, 0, w.track);
     storeValue(*refs.psi, 0, w.track);
@@ -80,12 +136,16 @@ void setPosition(double lat, double lon, double alt) {
 // A write to the velocity in local coordinates changes the ground speed, track and climb.
 void velocityWritten() {
     World& w = world();
-    const double vx = modelGet(refs.vx), vz = modelGet(refs.vz);
-    w.groundspeed = std::hypot(vx, vz);
+    const Basis r = basisAt(w.refLat, w.refLon);
+    const Vec3 v =
+        modelGet(refs.vx) * r.east + modelGet(refs.vy) * r.up + (-modelGet(refs.vz)) * r.north;
+    const Basis a = basisAt(modelGet(refs.lat), modelGet(refs.lon));
+    const double east = dot(v, a.east), north = dot(v, a.north);
+    w.groundspeed = std::hypot(east, north);
     if (w.groundspeed > 0) {
-        w.track = std::fmod(std::atan2(vx, -vz) / deg + 360.0, 360.0);
+        w.track = std::fmod(std::atan2(east, north) / deg + 360.0, 360.0);
     }
-    w.verticalSpeed = modelGet(refs.vy);
+    w.verticalSpeed = dot(v, a.up);
     publish();
 }
 
@@ -144,12 +204,22 @@ void advanceAircraft(double dt) {
     if (w.paused || (w.groundspeed == 0 && w.verticalSpeed == 0)) {
         return;
     }
-    const double lat = modelGet(refs.lat), lon = modelGet(refs.lon);
-    const double north = w.groundspeed * std::cos(w.track * deg) * dt;
-    const double east = w.groundspeed * std::sin(w.track * deg) * dt;
-    const double c = std::fmax(1e-6, std::cos(lat * deg));
-    setPosition(lat + north / (earthRadius * deg), lon + east / (earthRadius * deg * c),
-                modelGet(refs.elevation) + w.verticalSpeed * dt);
+    // Along the great circle of the track; the track turns as the circle does.
+    const double f1 = modelGet(refs.lat) * deg, l1 = modelGet(refs.lon) * deg;
+    const double t = w.track * deg;
+    const double a = w.groundspeed * dt / earthRadius;
+    const double f2 =
+        std::asin(std::fmax(-1.0, std::fmin(1.0, std::sin(f1) * std::cos(a) +
+                                                     std::cos(f1) * std::sin(a) * std::cos(t))));
+    const double l2 = l1 + std::atan2(std::sin(t) * std::sin(a) * std::cos(f1),
+                                      std::cos(a) - std::sin(f1) * std::sin(f2));
+    if (w.groundspeed > 0) {
+        const double back = std::atan2(std::sin(l1 - l2) * std::cos(f1),
+                                       std::cos(f2) * std::sin(f1) -
+                                           std::sin(f2) * std::cos(f1) * std::cos(l1 - l2));
+        w.track = std::fmod(back / deg + 180.0 + 360.0, 360.0);
+    }
+    setPosition(f2 / deg, l2 / deg, modelGet(refs.elevation) + w.verticalSpeed * dt);
     publish();
 }
 

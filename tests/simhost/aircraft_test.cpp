@@ -75,13 +75,67 @@ TEST_F(Aircraft, LocalCoordinatesPointEastUpSouthAndStayConsistentFarAway) {
     EXPECT_NEAR(alt, 300, 1e-9);
 }
 
+// A plug-in predicts where the aircraft will be by carrying its local position along its local
+// velocity and converting back: that point must be where the host then flies it, also across the
+// moves of the reference point and at high latitude.
+TEST_F(Aircraft, PositionPredictedFromTheLocalVelocityIsWhereTheAircraftWillBe) {
+    struct Case {
+        double lat, lon, track, knots, seconds;
+    };
+    const Case cases[] = {
+        {47.458056, 8.548056, 0, 250, 600},
+        {47.458056, 8.548056, 90, 250, 600},
+        {47.458056, 8.548056, 225, 480, 600},
+        {47.458056, 8.548056, 45, 480, 1800},
+        {-33.9, 151.2, 135, 300, 900},
+        {65.0, -20.0, 60, 450, 300},
+        {0.0, 179.9, 80, 400, 60},
+    };
+    for (const Case& c : cases) {
+        simhost::reset();
+        simhost::AircraftState s;
+        s.lat = c.lat;
+        s.lon = c.lon;
+        s.trackDeg = c.track;
+        s.groundspeedKts = c.knots;
+        simhost::setAircraft(s);
+        simhost::runSeconds(30); // under way, the reference point already behind
+        const double x = value("sim/flightmodel/position/local_x") +
+                         value("sim/flightmodel/position/local_vx") * c.seconds;
+        const double y = value("sim/flightmodel/position/local_y") +
+                         value("sim/flightmodel/position/local_vy") * c.seconds;
+        const double z = value("sim/flightmodel/position/local_z") +
+                         value("sim/flightmodel/position/local_vz") * c.seconds;
+        double lat = 0, lon = 0, alt = 0;
+        XPLMLocalToWorld(x, y, z, &lat, &lon, &alt);
+        const double start = simhost::elapsedSeconds();
+        simhost::runSeconds(c.seconds);
+        const double flown = simhost::elapsedSeconds() - start;
+        const simhost::AircraftState now = simhost::aircraft();
+        // The frames end on a frame boundary: allow the distance of one frame. The point on the
+        // tangent falls short of the arc flown by d^3 / 3R^2 (0.7 km of 444 km); beyond that,
+        // 0.05 % of the way.
+        const double metres = c.knots * 0.514444 * c.seconds;
+        const double allowed = c.knots * 0.514444 * (flown - c.seconds) +
+                               metres * metres * metres / (3 * earthRadius * earthRadius) +
+                               0.0005 * metres;
+        const double north = (now.lat - lat) * deg * earthRadius;
+        double dLon = now.lon - lon;
+        dLon -= 360.0 * std::round(dLon / 360.0);
+        const double east = dLon * deg * earthRadius * std::cos(now.lat * deg);
+        EXPECT_LT(std::hypot(north, east), allowed)
+            << c.lat << " " << c.lon << " track " << c.track << " for " << c.seconds << " s";
+    }
+}
+
 TEST_F(Aircraft, WritingTheLocalPositionOrVelocityMovesTheAircraft) {
     XPLMSetDatad(XPLMFindDataRef("sim/flightmodel/position/local_x"), 1000);
     EXPECT_GT(simhost::aircraft().lon, 8.548056);
     expectLocalMatchesWorld();
-    XPLMSetDataf(XPLMFindDataRef("sim/flightmodel/position/local_vz"), -50); // north
+    // North of the reference point's frame; 1 km east of it, the meridian leans by 0.01 degree.
+    XPLMSetDataf(XPLMFindDataRef("sim/flightmodel/position/local_vz"), -50);
     EXPECT_NEAR(simhost::aircraft().groundspeedKts, 50 / 0.514444, 1e-3);
-    EXPECT_NEAR(simhost::aircraft().trackDeg, 0, 1e-9);
+    EXPECT_NEAR(simhost::aircraft().trackDeg, 0, 0.02);
 }
 
 TEST_F(Aircraft, ViewElevationsFollowTheAircraftUnlessTheHostPinsThem) {

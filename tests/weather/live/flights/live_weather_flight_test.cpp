@@ -20,12 +20,6 @@ namespace {
 
 using Mode = simhost::WeatherServiceBehaviour::Mode;
 
-// Live weather on, its METAR source as given; other settings as the factory made them.
-std::string liveSettings(bool metarSource, const std::string& more = "") {
-    return std::string(R"({"LiveWeatherSwitch":1,"onControlUseNOAAWhenAvailable":)") +
-           (metarSource ? "1" : "0") + more + "}";
-}
-
 // The plug-in timer, in seconds, at which the plug-in's trace first passed code; -1 when it never
 // did (or tracing is off).
 double tracedAtSeconds(const PluginFlight& flight, const std::string& code) {
@@ -56,21 +50,6 @@ bool isSixDecimalCoordinate(const std::string& text) {
         }
     }
     return true;
-}
-
-void expectCleanFlight() {
-    EXPECT_TRUE(simhost::errors().empty());
-    EXPECT_TRUE(simhost::offThreadCalls().empty());
-    for (const std::string& line : simhost::logLines()) {
-        EXPECT_EQ(line.find("failed"), std::string::npos) << line;
-    }
-}
-
-void moveAircraft(double lat, double lon) {
-    simhost::AircraftState aircraft = simhost::aircraft();
-    aircraft.lat = lat;
-    aircraft.lon = lon;
-    simhost::setAircraft(aircraft);
 }
 
 class LiveWeatherFlight : public ::testing::Test {

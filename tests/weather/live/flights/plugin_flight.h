@@ -9,6 +9,8 @@
 #include "support/temp_sim_root.h"
 #include "support/test_paths.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <functional>
 #include <stdexcept>
@@ -80,3 +82,26 @@ private:
     std::chrono::microseconds framePause_;
     XPLMPluginID plugin_ = 0;
 };
+
+// Live weather on, its METAR source as given; other settings as the factory made them.
+inline std::string liveSettings(bool metarSource, const std::string& more = "") {
+    return std::string(R"({"LiveWeatherSwitch":1,"onControlUseNOAAWhenAvailable":)") +
+           (metarSource ? "1" : "0") + more + "}";
+}
+
+// No host error, no simulator call off the main thread, no failure in the log.
+inline void expectCleanFlight() {
+    EXPECT_TRUE(simhost::errors().empty());
+    EXPECT_TRUE(simhost::offThreadCalls().empty());
+    for (const std::string& line : simhost::logLines()) {
+        EXPECT_EQ(line.find("failed"), std::string::npos) << line;
+    }
+}
+
+// The aircraft put at a point, its speed and track kept.
+inline void moveAircraft(double lat, double lon) {
+    simhost::AircraftState aircraft = simhost::aircraft();
+    aircraft.lat = lat;
+    aircraft.lon = lon;
+    simhost::setAircraft(aircraft);
+}
