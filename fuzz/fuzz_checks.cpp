@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "settings/settings.h"
+#include "settings/settings_compare.h"
 #include "settings/settings_table.h"
+#include "support/synthetic_area.h"
 #include "weather/decode/decode.h"
 #include "weather/store/weather_store.h"
 
@@ -70,18 +72,6 @@ SettingsValues metarSourceOn() {
     return settings;
 }
 
-// The point 47.5 N 8.5 E with its station LSZH close by, as the controller hands it over.
-LiveDecodeState decodeArea() {
-    LiveDecodeState state;
-    state.predictedLatitude = 47.5;
-    state.predictedLongitude = 8.5;
-    state.stationLatitude = 47.4647;
-    state.stationLongitude = 8.5492;
-    state.stationIcao = "LSZH";
-    state.transitionTime = 600.0f;
-    return state;
-}
-
 std::string_view nextReply(std::string_view& replies) {
     const std::size_t end = replies.find('\0');
     const std::string_view reply = replies.substr(0, end);
@@ -93,31 +83,6 @@ std::string firstBroken(std::initializer_list<std::string> rules) {
     for (const std::string& rule : rules) {
         if (!rule.empty()) {
             return rule;
-        }
-    }
-    return {};
-}
-
-// Settings records compared field by field, floats bit by bit.
-std::string differingSetting(const SettingsValues& a, const SettingsValues& b) {
-    for (const SettingDescriptor& setting : settingDescriptors) {
-        bool same = true;
-        switch (setting.kind) {
-        case SettingKind::Int:
-            same = intSetting(a, setting) == intSetting(b, setting);
-            break;
-        case SettingKind::Flag:
-            same = flagSetting(a, setting) == flagSetting(b, setting);
-            break;
-        case SettingKind::Real: {
-            const float x = realSetting(a, setting);
-            const float y = realSetting(b, setting);
-            same = std::memcmp(&x, &y, sizeof x) == 0;
-            break;
-        }
-        }
-        if (!same) {
-            return setting.key;
         }
     }
     return {};
@@ -160,7 +125,7 @@ std::string checkSettingsRoundTrip(std::string_view text, const SettingsValues& 
     SettingsValues read = start;
     const SettingsTextKind kind = readSettingsText(text, read);
     if (kind != SettingsTextKind::Settings) {
-        const std::string changed = differingSetting(read, start);
+        const std::string changed = differingSettings(read, start);
         return changed.empty() ? std::string()
                                : "a " + std::string(kindName(kind)) + " text changed " + changed;
     }
@@ -173,7 +138,7 @@ std::string checkSettingsRoundTrip(std::string_view text, const SettingsValues& 
     if (readSettingsText(repaired, readRepaired) != SettingsTextKind::Settings) {
         return "the repaired text is not settings";
     }
-    std::string differing = differingSetting(readRepaired, read);
+    std::string differing = differingSettings(readRepaired, read);
     if (!differing.empty()) {
         return "the repaired text reads " + differing + " differently";
     }
@@ -182,7 +147,7 @@ std::string checkSettingsRoundTrip(std::string_view text, const SettingsValues& 
     if (readSettingsText(saved, readSaved) != SettingsTextKind::Settings) {
         return "the saved text is not settings";
     }
-    differing = differingSetting(readSaved, read);
+    differing = differingSettings(readSaved, read);
     return differing.empty() ? std::string()
                              : "the saved text reads " + differing + " back differently";
 }
@@ -221,7 +186,7 @@ std::string checkLiveWeatherReplies(std::string_view replies) {
     const std::string forecast(nextReply(replies));
     const std::string elevation(nextReply(replies));
     const std::string metar(nextReply(replies));
-    LiveDecodeState state = decodeArea();
+    LiveDecodeState state = syntheticForecastArea();
     buildLiveWeather(metar, forecast, elevation, metarSourceOn(),
                      freshDraft(draft, liveWeatherTable), state);
     return firstBroken({
