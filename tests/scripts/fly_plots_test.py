@@ -1,17 +1,17 @@
 """scripts/fly-plots.py on small made-up flights: how it tells the live weather's areas from the
 airport lookups, the steps and the summary it writes."""
 
-import importlib.util
 import json
 import pathlib
+import runpy
 import sys
+import types
 import tempfile
 import unittest
 
 SCRIPT = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "fly-plots.py"
-spec = importlib.util.spec_from_file_location("fly_plots", SCRIPT)
-fly_plots = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(fly_plots)
+# The script's functions, loaded without running its main part.
+fly_plots = types.SimpleNamespace(**runpy.run_path(str(SCRIPT), run_name="fly_plots"))
 
 METAR = fly_plots.METAR_PATH
 FORECAST = fly_plots.FORECAST_PATH
