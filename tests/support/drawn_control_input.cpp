@@ -118,4 +118,18 @@ bool drag(const std::string& label, int dx, const std::string& windowTitle) {
     return true;
 }
 
+std::string textAfter(const std::string& label) {
+    const auto& controls = drawnControls();
+    for (std::size_t i = 0; i + 1 < controls.size(); ++i) {
+        if (controls[i].label == label) {
+            for (std::size_t j = i + 1; j < controls.size(); ++j) {
+                if (controls[j].kind == DrawnKind::Text) {
+                    return controls[j].label;
+                }
+            }
+        }
+    }
+    return "";
+}
+
 } // namespace drawn

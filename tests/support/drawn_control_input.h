@@ -19,6 +19,9 @@ bool shown(const std::string& label);
 // The texts drawn on the window's draw list in the last frame (hover texts and the like).
 std::vector<std::string> drawnTexts();
 bool drawnTextShown(const std::string& text);
+// The text item drawn right after the first control labelled label in the last frame, "" when
+// none.
+std::string textAfter(const std::string& label);
 
 // A point of a control in global boxels: fx and fy are fractions of its width and height from
 // its top-left corner (0.5, 0.5 is its centre).

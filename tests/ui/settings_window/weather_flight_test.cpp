@@ -78,20 +78,6 @@ protected:
             simhost::runFrame();
         }
     }
-    // The text item drawn right after the one labelled label in the last frame.
-    static std::string textAfter(const std::string& label) {
-        const auto& controls = drawnControls();
-        for (std::size_t i = 0; i + 1 < controls.size(); ++i) {
-            if (controls[i].label == label) {
-                for (std::size_t j = i + 1; j < controls.size(); ++j) {
-                    if (controls[j].kind == DrawnKind::Text) {
-                        return controls[j].label;
-                    }
-                }
-            }
-        }
-        return "";
-    }
     // The value drawn level with a label, to its right.
     static std::string valueBeside(const std::string& label) {
         const DrawnControl* l = drawn::find(label);
@@ -138,7 +124,7 @@ TEST_F(WeatherTabFlight, TheSwitchTurnsLiveWeatherOnWithItsReportsAndOffAgain) {
     EXPECT_EQ(metarStationsFrom(0), std::vector<std::string>{"LSZH"});
     EXPECT_EQ(requestPaths(),
               (std::vector<std::string>{metarPath, "/v1/forecast", "/v1/elevation"}));
-    EXPECT_EQ(textAfter("*The current weather at :"), "LSZH");
+    EXPECT_EQ(drawn::textAfter("*The current weather at :"), "LSZH");
     EXPECT_TRUE(drawn::shown(lszhMetar));
     EXPECT_FALSE(drawn::shown("Custom Clouds Presets"));
     EXPECT_TRUE(drawn::shown("##LIVEWEATHERTimeSequence"));

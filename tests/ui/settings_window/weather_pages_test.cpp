@@ -61,20 +61,6 @@ bool textStartingWith(const std::string& prefix) {
     }
     return false;
 }
-// The text item drawn right after the one labelled label, "" when none.
-std::string textAfter(const std::string& label) {
-    const auto& controls = drawnControls();
-    for (std::size_t i = 0; i + 1 < controls.size(); ++i) {
-        if (controls[i].label == label) {
-            for (std::size_t j = i + 1; j < controls.size(); ++j) {
-                if (controls[j].kind == DrawnKind::Text) {
-                    return controls[j].label;
-                }
-            }
-        }
-    }
-    return "";
-}
 
 class WeatherPages : public RowWidgets {
 protected:
@@ -198,7 +184,8 @@ TEST_F(LiveWeatherPage, TheStatusFollowsTheWarmUpAndTheDownload) {
     // The countdowns: 19 - 12 s of warm-up left; transition + 120 - settled; 900 - refresh.
     testFlightTime = 12.0f;
     showTab(drawLiveWeatherPage);
-    EXPECT_EQ(textAfter("Initializing weather for the new Area, please wait for ... "), "7 Sec");
+    EXPECT_EQ(drawn::textAfter("Initializing weather for the new Area, please wait for ... "),
+              "7 Sec");
     testFlightTime = 100.0f;
     state = LiveWeatherState{};
     state.fetchDone = state.metarPresent = 1;
@@ -206,8 +193,8 @@ TEST_F(LiveWeatherPage, TheStatusFollowsTheWarmUpAndTheDownload) {
     state.settledTimer = 60.0f;
     state.fullRefreshTimer = 840.0f;
     showTab(drawLiveWeatherPage);
-    EXPECT_EQ(textAfter("Weather fully applied within"), "6 Min 0 Sec");
-    EXPECT_EQ(textAfter("Re-Checking After"), "1 Min 0 Sec");
+    EXPECT_EQ(drawn::textAfter("Weather fully applied within"), "6 Min 0 Sec");
+    EXPECT_EQ(drawn::textAfter("Re-Checking After"), "1 Min 0 Sec");
 }
 
 TEST_F(LiveWeatherPage, WithoutDataTheControllersTextOrTheGeneralOneStandsAlone) {
@@ -274,7 +261,7 @@ TEST_F(LiveWeatherPage, StrengthSlidersShowTheirShareAndRestoreTheirDefault) {
         SCOPED_TRACE(c.value);
         window().settings.slider_weather_turbulence_strength = c.value;
         showTab(drawLiveWeatherPage);
-        EXPECT_EQ(textAfter("##Default_Weather_Turbulence_Strength"), c.percent);
+        EXPECT_EQ(drawn::textAfter("##Default_Weather_Turbulence_Strength"), c.percent);
         const std::uint32_t face = faceOf("##Default_Weather_Turbulence_Strength");
         EXPECT_EQ(((face >> 16) & 0xFF) > 0x60, !c.green) << std::hex << face;
     }
@@ -284,7 +271,7 @@ TEST_F(LiveWeatherPage, StrengthSlidersShowTheirShareAndRestoreTheirDefault) {
     ASSERT_TRUE(drag("##Weather_WindGust_Strength", -400));
     EXPECT_FLOAT_EQ(window().settings.slider_weather_windgust_strength, 0.001f);
     simhost::runFrame();
-    EXPECT_EQ(textAfter("##Default_Weather_WindGust_Strength"), "0");
+    EXPECT_EQ(drawn::textAfter("##Default_Weather_WindGust_Strength"), "0");
     ASSERT_TRUE(click("##Default_Weather_WindGust_Strength"));
     EXPECT_FLOAT_EQ(window().settings.slider_weather_windgust_strength, 1.0f);
 }
@@ -331,7 +318,7 @@ TEST_F(LiveWeatherPage, TheAreaAheadIsNamedByItsReportItsAirportOrItsPosition) {
         state.stationLongitude = 8.0;
         state.stationIcao = c.stationIcao;
         showTab(drawLiveWeatherPage);
-        EXPECT_EQ(textAfter(currentWeatherStatusText), c.shown);
+        EXPECT_EQ(drawn::textAfter(currentWeatherStatusText), c.shown);
         EXPECT_TRUE(drawn::shown(c.heading));
         EXPECT_EQ(drawn::shown("Ahead Latitude"), c.positionRows);
         EXPECT_EQ(drawn::shown("Ahead Name"), !c.positionRows);
@@ -560,7 +547,7 @@ TEST_F(WeatherSearchPage, RedownloadRelaunchesTheTypedAirportsAndRestartsTheCoun
     refresh.interval = 300.0f;
     refresh.timer = refresh.displayedTimer = 100.0f;
     simhost::runFrame();
-    EXPECT_EQ(textAfter("Redownloading After"), "3 Min 20 Sec");
+    EXPECT_EQ(drawn::textAfter("Redownloading After"), "3 Min 20 Sec");
     ASSERT_TRUE(click(" Redownload METARS Now "));
     ASSERT_EQ(launches.size(), 2u);
     EXPECT_EQ(launches[0].station, 0);
