@@ -220,7 +220,9 @@ TEST_F(LiveWeatherReportTest, ReaderPollingDuringAFlightNeverSeesPartOfTheReport
         }
     });
     std::string lastMetar;
-    for (int n = 0; n < 300; ++n) {
+    // At least 300 frames, and on until the reader has read a few reports however slowly it
+    // was scheduled.
+    for (int n = 0; n < 300 || (reads.load() <= 10 && n < 200000); ++n) {
         // Texts of changing length, as new downloads bring.
         lastMetar =
             "KONP " + std::string(static_cast<std::size_t>(n % 37), 'X') + std::to_string(n);
