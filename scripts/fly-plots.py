@@ -42,7 +42,7 @@ PLOTTED = [
     ("visibility (SM)", "visibility_reported_sm", "visibility", 1.0),
 ]
 
-METAR_PATH = "/adds/dataserver_current/httpparam"
+METAR_PATH = "/api/data/dataserver"
 FORECAST_PATH = "/v1/forecast"
 ELEVATION_PATH = "/v1/elevation"
 # The longest wait, in simulated seconds, between a download's METAR and its forecast request.

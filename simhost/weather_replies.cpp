@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace simhost {
 
-const char* const metarPath = "/adds/dataserver_current/httpparam";
+const char* const metarPath = "/api/data/dataserver";
 const char* const forecastPath = "/v1/forecast";
 const char* const elevationPath = "/v1/elevation";
 

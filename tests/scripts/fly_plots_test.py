@@ -126,7 +126,7 @@ class WholeRun(unittest.TestCase):
             self.assertIn("Stations used by live weather: LSZH\n", summary)
             self.assertIn("Weather Search lookups: LSGG at 0.1 s\n", summary)
             self.assertIn("Requests made: 4\n", summary)
-            self.assertIn("2 x /adds/dataserver_current/httpparam -> 200", summary)
+            self.assertIn("2 x /api/data/dataserver -> 200", summary)
             self.assertIn("median 20.0 us", summary)
             self.assertIn("max 400.0 us (frame 2)", summary)
             for plot in ("weather.png", "frame-time.png"):

@@ -23,7 +23,7 @@ using Behaviour = simhost::WeatherServiceBehaviour;
 using Mode = Behaviour::Mode;
 
 const std::string metarQuery =
-    "/adds/dataserver_current/httpparam?dataSource=metars&requestType=retrieve&format=xml&"
+    "/api/data/dataserver?dataSource=metars&requestType=retrieve&format=xml&"
     "hoursBeforeNow=3&mostRecent=true&stationString=";
 
 Behaviour behaving(Mode mode, int status = 0, const std::string& body = "", double stall = 0,
@@ -114,7 +114,10 @@ TEST_F(WeatherService, AnswersEachPathFromTheReplyFolder) {
         {metarQuery + "lszh", 200, lszh},
         {metarQuery + "EDDF", 200, empty},
         {metarQuery, 200, empty},
-        {"/adds/dataserver_current/httpparam", 200, empty},
+        {"/api/data/dataserver", 200, empty},
+        // The retired text data server answers nothing any more, as the real service does.
+        {"/adds/dataserver_current/httpparam?dataSource=metars&stationString=LSZH", 404,
+         "Not Found"},
         // A station can never name a file outside metar/.
         {metarQuery + "..%2F..%2Fforecast", 200, empty},
         {metarQuery + "LSZH%00", 200, empty},
@@ -320,7 +323,7 @@ TEST_F(WeatherService, LogsEveryRequestWithItsFrameAndRawQuery) {
     const std::string url = simhost::startWeatherService(zurich());
     simhost::runFrames(9);
     const std::string query = "dataSource=metars&stationString=LSZH&note=a%20b";
-    ASSERT_EQ(curlGet(url + "/adds/dataserver_current/httpparam?" + query).status, 200);
+    ASSERT_EQ(curlGet(url + "/api/data/dataserver?" + query).status, 200);
     simhost::runFrames(3);
     ASSERT_EQ(curlGet(url + "/nowhere").status, 404);
 
@@ -328,7 +331,7 @@ TEST_F(WeatherService, LogsEveryRequestWithItsFrameAndRawQuery) {
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0].frame, 9);
     EXPECT_NEAR(log[0].time, 9.0 / 30.0, 1e-9);
-    EXPECT_EQ(log[0].path, "/adds/dataserver_current/httpparam");
+    EXPECT_EQ(log[0].path, "/api/data/dataserver");
     EXPECT_EQ(log[0].query, query);
     EXPECT_EQ(log[0].status, 200);
     EXPECT_EQ(log[0].bytes, readTextFile(zurich() + "/metar/LSZH.xml").size());
@@ -342,7 +345,7 @@ TEST_F(WeatherService, LogsEveryRequestWithItsFrameAndRawQuery) {
     const auto report = simhost::report()["weather_requests"];
     ASSERT_EQ(report.size(), 2u);
     EXPECT_EQ(report[0]["frame"], 9);
-    EXPECT_EQ(report[0]["path"], "/adds/dataserver_current/httpparam");
+    EXPECT_EQ(report[0]["path"], "/api/data/dataserver");
     EXPECT_EQ(report[0]["query"], query);
     EXPECT_EQ(report[0]["status"], 200);
     EXPECT_EQ(report[0]["bytes"], log[0].bytes);

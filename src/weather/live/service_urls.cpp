@@ -12,7 +12,7 @@ std::string metarBase = defaultMetarServer;
 std::string forecastBase = defaultForecastServer;
 
 constexpr const char* metarPath =
-    "/adds/dataserver_current/httpparam?dataSource=metars&requestType=retrieve&format=xml"
+    "/api/data/dataserver?dataSource=metars&requestType=retrieve&format=xml"
     "&hoursBeforeNow=3&mostRecent=true&stationString=";
 constexpr const char* forecastTail = "&current_weather=true&windspeed_unit=kn&forecast_days=1";
 

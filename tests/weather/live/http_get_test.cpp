@@ -21,7 +21,7 @@ namespace {
 using Mode = simhost::WeatherServiceBehaviour::Mode;
 
 const std::string metarQuery =
-    "/adds/dataserver_current/httpparam?dataSource=metars&requestType=retrieve&format=xml"
+    "/api/data/dataserver?dataSource=metars&requestType=retrieve&format=xml"
     "&hoursBeforeNow=3&mostRecent=true&stationString=LSZH";
 
 class HttpGet : public ::testing::Test {
@@ -89,7 +89,7 @@ TEST_F(HttpGet, EachAnswerGivesItsResultAndOnlyACompleteBodyIsKept) {
     bool movedAnswered = false;
     for (const simhost::WeatherRequest& r : simhost::weatherRequests()) {
         movedAnswered =
-            movedAnswered || (r.path == "/moved/adds/dataserver_current/httpparam" &&
+            movedAnswered || (r.path == "/moved/api/data/dataserver" &&
                               r.status == 200 && r.query.find("LSZH") != std::string::npos);
     }
     EXPECT_TRUE(movedAnswered);

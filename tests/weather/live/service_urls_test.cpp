@@ -66,7 +66,7 @@ std::string queryValue(const std::string& url, const std::string& key) {
 TEST(ServiceUrls, TheMetarQueryCarriesTheStationLast) {
     const Servers servers("http://127.0.0.1:8080", "http://127.0.0.1:8081");
     EXPECT_EQ(metarQueryUrl("LSZH"),
-              "http://127.0.0.1:8080/adds/dataserver_current/httpparam?dataSource=metars"
+              "http://127.0.0.1:8080/api/data/dataserver?dataSource=metars"
               "&requestType=retrieve&format=xml&hoursBeforeNow=3&mostRecent=true"
               "&stationString=LSZH");
     // No airport near enough: the station is empty.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-inline const char* metarPath = "/adds/dataserver_current/httpparam";
+inline const char* metarPath = "/api/data/dataserver";
 
 inline simhost::WeatherServiceBehaviour
 serviceBehaviour(simhost::WeatherServiceBehaviour::Mode mode, double stallSeconds = 0,

@@ -68,8 +68,10 @@ TEST_F(LiveWeatherFlight, NearAnAirportOneRequestTripleAfterTheWarmUp) {
     ASSERT_EQ(requestPaths(),
               (std::vector<std::string>{metarPath, "/v1/forecast", "/v1/elevation"}));
     EXPECT_GE(r[0].time, 19.0);
-    EXPECT_EQ(queryParameter(r[0], "stationString"), "LSZH");
-    EXPECT_EQ(r[0].query.substr(r[0].query.size() - 19), "&stationString=LSZH");
+    // The service's current data server, with its keys in this order.
+    EXPECT_EQ(r[0].path, "/api/data/dataserver");
+    EXPECT_EQ(r[0].query, "dataSource=metars&requestType=retrieve&format=xml&hoursBeforeNow=3"
+                          "&mostRecent=true&stationString=LSZH");
     for (const simhost::WeatherRequest& request : {r[1], r[2]}) {
         EXPECT_TRUE(isSixDecimalCoordinate(queryParameter(request, "latitude")));
         EXPECT_TRUE(isSixDecimalCoordinate(queryParameter(request, "longitude")));
