@@ -40,6 +40,20 @@ std::string nonFiniteEntry(const WeatherDraft& draft, const char* what) {
     return {};
 }
 
+// Every text taken from a reply is cut to the limit. A station's cloud summary joins up to three
+// covers, each within it.
+std::string overlongText(const WeatherDraft& draft, const char* what) {
+    for (std::size_t index = 0; index < draft.values.size(); ++index) {
+        const std::string key = keyOf(draft, index);
+        const std::size_t limit =
+            key == "TOTALCLOUDSCOVERAGE" ? 3 * (replyTextLimit + 64) : replyTextLimit;
+        if (draft.values[index].text.size() > limit) {
+            return std::string(what) + ": " + key + " is longer than the limit";
+        }
+    }
+    return {};
+}
+
 bool sameEntry(const WeatherValue& a, const WeatherValue& b) {
     return a.text == b.text && std::memcmp(&a.value, &b.value, sizeof a.value) == 0;
 }
@@ -178,7 +192,9 @@ std::string checkMetarReply(std::string_view replyView) {
         }
     }
     return firstBroken({brokenFlags(flags), nonFiniteEntry(live, "live table"),
-                        nonFiniteEntry(stations[0], "station table")});
+                        nonFiniteEntry(stations[0], "station table"),
+                        overlongText(live, "live table"),
+                        overlongText(stations[0], "station table")});
 }
 
 std::string checkLiveWeatherReplies(std::string_view replies) {

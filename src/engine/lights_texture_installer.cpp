@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -85,6 +86,23 @@ bool sameContent(const fs::path& first, const fs::path& second) {
     }
 }
 
+// Copies source into destination made as a new file (whatever stood at its name removed first,
+// never written through a link), with the source's permissions; on failure no destination is left.
+std::error_code copyIntoNewFile(const fs::path& source, const fs::path& destination) {
+    std::error_code error;
+    const fs::perms permissions = fs::status(source, error).permissions();
+    if (error) {
+        return error;
+    }
+    std::ifstream in(source, std::ios::binary);
+    if (!in) {
+        return std::make_error_code(std::errc::io_error);
+    }
+    const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return writeNewFile(destination.string(), content, static_cast<mode_t>(permissions),
+                        FlushToDisk::No);
+}
+
 // Moves the simulator's texture (lights folder + stem + extension) over its backup, replacing
 // an older backup, and puts the plug-in's texture in the PNG's place. Returns an empty text on
 // success, else what failed. The new texture is copied under a temporary name first and renamed
@@ -102,11 +120,9 @@ std::string placeTexture(const fs::path& pluginTexture, const fs::path& lightsFo
     if (error) {
         return describe("create_directories", lightsFolder, error);
     }
-    fs::copy_file(pluginTexture, incoming, fs::copy_options::overwrite_existing, error);
+    error = copyIntoNewFile(pluginTexture, incoming);
     if (error) {
-        std::string failure = describe("copy_file", pluginTexture, incoming, error);
-        fs::remove(incoming, error);
-        return failure;
+        return describe("copy_file", pluginTexture, incoming, error);
     }
     fs::rename(simulatorTexture, backup, error);
     if (error) {

@@ -79,24 +79,7 @@ bool replaceFile(const std::string& path, std::string_view text) {
     if (isReadOnlyFile(path)) {
         return false;
     }
-    const std::string temporary = path + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    written = std::fflush(file) == 0 && written;
-    written = ::fsync(::fileno(file)) == 0 && written;
-    written = std::fclose(file) == 0 && written;
-    std::error_code error;
-    if (written) {
-        fs::rename(temporary, path, error);
-    }
-    if (!written || error) {
-        fs::remove(temporary, error);
-        return false;
-    }
-    return true;
+    return !replaceFileWhole(path, text, FlushToDisk::Yes);
 }
 
 SettingsFileStatus writeValuesLocked(const std::string& path, const SettingsValues& values) {

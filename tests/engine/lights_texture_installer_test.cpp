@@ -6,6 +6,7 @@
 #include "engine/lights_texture_installer.h"
 #include "settings/settings_values.h"
 #include "simhost.h"
+#include "support/planted_link.h"
 #include "support/temp_sim_root.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +186,20 @@ TEST_F(LightsTextureInstallerTest, AReinstallKeepsTheSimulatorsNewestTextureAsTh
         EXPECT_EQ(settingsValues.lightsFileInstalled, 1);
         EXPECT_EQ(settingsValues.store_sim_version_xplane_internal_version, 120500.0f);
     }
+}
+
+// The copy goes to a temporary name first: a link planted there is removed, never written
+// through.
+TEST_F(LightsTextureInstallerTest, ALinkPlantedAtTheCopysTemporaryNameLeavesItsTargetAlone) {
+    layOut({{texturePng, "sim png"}});
+    const PlantedLink link(root, lites / (texturePng + ".clmNew"));
+    settingsValues.lightsFileInstalled = 0;
+
+    installLightsFile(settingsValues.lightsFileInstalled);
+
+    EXPECT_TRUE(link.victimUntouched());
+    EXPECT_EQ(folderFiles(lites), (FolderFiles{{texturePng, pluginBytes}, {pngBackup, "sim png"}}));
+    EXPECT_EQ(settingsValues.lightsFileInstalled, 1);
 }
 
 TEST_F(LightsTextureInstallerTest, AMissingTextureChangesNoFileAndTracesWhy) {

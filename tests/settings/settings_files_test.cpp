@@ -5,6 +5,7 @@
 #include "settings/settings.h"
 #include "settings/settings_json.h"
 #include "settings_compare.h"
+#include "support/planted_link.h"
 #include "support/temp_sim_root.h"
 #include "support/test_paths.h"
 
@@ -411,6 +412,34 @@ TEST_F(SettingsFilesTest, FailedWritesLeaveTheOldFile) {
     EXPECT_EQ(saveSettings(settingsFilePath), SettingsFileStatus::WriteFailed);
     EXPECT_EQ(repairSettings(settingsFilePath), SettingsFileStatus::WriteFailed);
     EXPECT_EQ(settingsText(), golden);
+}
+
+// A link planted at a temporary name is removed, never written through: its target keeps its
+// content and the file is written as asked.
+TEST_F(SettingsFilesTest, ALinkPlantedAtTheTemporaryNameLeavesItsTargetAlone) {
+    const struct {
+        const char* temporary;
+        const char* text; // what the settings file holds before
+        SettingsFileStatus (*operation)(const std::string&);
+        SettingsFileStatus status;
+    } cases[] = {
+        {"Settings.json.tmp", "", saveSettings, SettingsFileStatus::Done},
+        // A broken file's text is kept through "Settings.json.bad.tmp".
+        {"Settings.json.bad.tmp", "{broken", loadSettings, SettingsFileStatus::BadRefilled},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.temporary);
+        writeTextFile(settingsFile(), c.text);
+        const PlantedLink link(root, root.pluginFile(c.temporary));
+        settingsValues.AtmosphereSwitch = 0;
+        EXPECT_EQ(c.operation(settingsFilePath), c.status);
+        EXPECT_TRUE(link.victimUntouched());
+        EXPECT_EQ(settingsJson().at("AtmosphereSwitch"), 0);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(root.pluginFile(c.temporary))));
+        settingsValues = SettingsValues{};
+        fs::remove(link.victim);
+    }
+    EXPECT_EQ(readTextFile(root.pluginFile("Settings.json.bad")), "{broken");
 }
 
 TEST_F(SettingsFilesTest, ReadOnlyFileKeepsItsContent) {

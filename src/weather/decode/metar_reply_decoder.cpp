@@ -95,9 +95,9 @@ struct FieldWalk {
     LiveDecodeFlags* thunderstormRule; // null: the rule does not apply
 };
 
-void writeEntry(WeatherDraft& draft, const char* key, std::string text, float value) {
+void writeEntry(WeatherDraft& draft, const char* key, std::string_view text, float value) {
     WeatherValue& entry = draftEntry(draft, key);
-    entry.text = std::move(text);
+    entry.text = text;
     entry.value = value;
 }
 
@@ -106,15 +106,24 @@ const WeatherValue& readEntry(WeatherDraft& draft, const char* key) {
 }
 
 // A number that does not fit a float counts as missing; text where a number belongs reads 0.
-std::optional<float> numberOf(const char* text) {
+std::optional<float> numberOf(std::string_view text) {
     return leadingReplyNumber(text);
 }
 
-float numberOrZero(const char* text) {
+float numberOrZero(std::string_view text) {
     return numberOf(text).value_or(0.0f);
 }
 
-void writeNumberField(FieldWalk& walk, const MetarField& field, const char* text) {
+// What the decoders read of an element or an attribute, cut to the longest text kept.
+std::string_view textOf(const pugi::xml_node& element) {
+    return cutReplyText(element.text().get());
+}
+
+std::string_view textOf(const pugi::xml_attribute& attribute) {
+    return cutReplyText(attribute.value());
+}
+
+void writeNumberField(FieldWalk& walk, const MetarField& field, std::string_view text) {
     const std::optional<float> number = numberOf(text);
     if (!number) {
         return;
@@ -127,7 +136,7 @@ void writeNumberField(FieldWalk& walk, const MetarField& field, const char* text
     writeEntry(walk.draft, field.key, field.toText(*number), tableValue);
 }
 
-void writeGust(FieldWalk& walk, const char* text) {
+void writeGust(FieldWalk& walk, std::string_view text) {
     const std::optional<float> knots = numberOf(text);
     if (!knots) {
         return;
@@ -158,7 +167,7 @@ int freeCloudSlot(WeatherDraft& draft) {
 
 void writeSkyConditions(FieldWalk& walk, const pugi::xml_node& metar) {
     for (const pugi::xml_node& sky : metar.children("sky_condition")) {
-        const char* cover = sky.attribute("sky_cover").value();
+        const std::string_view cover = textOf(sky.attribute("sky_cover"));
         if (isBlank(cover)) {
             continue;
         }
@@ -169,7 +178,7 @@ void writeSkyConditions(FieldWalk& walk, const pugi::xml_node& metar) {
         writeEntry(walk.draft, cloudCoverageKeys[slot], cover, metarCodeToCoverage(cover));
         const float ground = readEntry(walk.draft, "GROUNDALTITUDE").value;
         // A base missing, or beyond what the texts can show, stands on the ground.
-        float baseFeet = numberOf(sky.attribute("cloud_base_ft_agl").value()).value_or(0.0f);
+        float baseFeet = numberOf(textOf(sky.attribute("cloud_base_ft_agl"))).value_or(0.0f);
         if (!fitsWholeFeet(baseFeet) || !fitsWholeFeet(baseFeet + metersToFeet(ground))) {
             baseFeet = 0.0f;
         }
@@ -178,7 +187,7 @@ void writeSkyConditions(FieldWalk& walk, const pugi::xml_node& metar) {
     }
 }
 
-void writeWeather(FieldWalk& walk, const char* text) {
+void writeWeather(FieldWalk& walk, std::string_view text) {
     const std::string phenomenon = metarPhenomenonText(text);
     const float amount = precipitationAmountFromText(phenomenon);
     writeEntry(walk.draft, "WXCONDITION", phenomenon, numberOrZero(text));
@@ -209,7 +218,7 @@ void writeMetarFields(const pugi::xml_node& metar, FieldWalk& walk) {
             continue;
         }
         for (const pugi::xml_node& element : metar.children(field.element)) {
-            const char* text = element.text().get();
+            const std::string_view text = textOf(element);
             switch (field.kind) {
             case FieldKind::Text:
                 writeEntry(walk.draft, field.key, text, numberOrZero(text));
@@ -243,8 +252,8 @@ bool writeRawText(const pugi::xml_document& document, WeatherDraft& draft) {
     bool present = false;
     forEachReport(document, [&](const pugi::xml_node& metar) {
         for (const pugi::xml_node& raw : metar.children("raw_text")) {
-            const char* text = raw.text().get();
-            if (*text == '\0') {
+            const std::string_view text = textOf(raw);
+            if (text.empty()) {
                 present = false;
                 continue;
             }

@@ -5,10 +5,7 @@
 #include "weather/live/weather_key_index.h"
 #include "weather/store/weather_store.h"
 
-#include <cstdio>
-#include <filesystem>
 #include <string_view>
-#include <system_error>
 
 namespace {
 
@@ -187,22 +184,7 @@ void formatLiveWeatherReport(const LiveWeatherReportTexts& texts, std::string& o
 bool replaceReportFile(const std::string& path, const std::string& text) {
     // No flush to disk: the report is rewritten continuously, and the rename alone keeps readers
     // from ever seeing a part of it.
-    const std::string temporary = path + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    written = std::fclose(file) == 0 && written;
-    std::error_code error;
-    if (written) {
-        std::filesystem::rename(temporary, path, error);
-    }
-    if (!written || error) {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
+    return !replaceFileWhole(path, text, FlushToDisk::No);
 }
 
 bool writeLiveWeatherDataFile() {

@@ -40,6 +40,6 @@ void formatLiveWeatherReport(const LiveWeatherReportTexts& texts, std::string& o
 // Copies the report's texts from the tables (main thread).
 void copyLiveWeatherReportTexts(LiveWeatherReportTexts& texts);
 
-// Writes text to path through "<path>.tmp" renamed over it; false, with path untouched, when
-// the temporary file cannot be written or renamed.
+// Writes text to path through "<path>.tmp", made new, renamed over it; false, with path
+// untouched, when the temporary file cannot be made, written or renamed.
 bool replaceReportFile(const std::string& path, const std::string& text);

@@ -143,6 +143,82 @@ TEST(HostileReplies, NumbersAtTheEdgesOfAFloatOrADouble) {
     }
 }
 
+// Where the limit falls inside a character of several bytes, the whole character is left out;
+// bytes that are no UTF-8 move the cut by three bytes at most.
+TEST(HostileReplies, ReplyTextsAreCutAtTheLastWholeCharacter) {
+    const std::string ascii(replyTextLimit, 'a');
+    const struct {
+        const char* what;
+        std::string text;
+        std::size_t kept;
+    } cases[] = {
+        {"at the limit", ascii, replyTextLimit},
+        {"one byte over", ascii + "b", replyTextLimit},
+        {"a character ending at the limit", ascii.substr(2) + "\xc3\xa9" + "b", replyTextLimit},
+        {"two bytes across the limit", ascii.substr(1) + "\xc3\xa9", replyTextLimit - 1},
+        {"three bytes across the limit", ascii.substr(2) + "\xe2\x82\xac", replyTextLimit - 2},
+        {"four bytes across the limit", ascii.substr(3) + "\xf0\x9f\x8c\xa7", replyTextLimit - 3},
+        {"no UTF-8", std::string(replyTextLimit + 8, '\x80'), replyTextLimit - 3},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cutReplyText(c.text), std::string_view(c.text).substr(0, c.kept)) << c.what;
+    }
+}
+
+// A text of a megabyte (synthetic) in every element whose text a decoder keeps lands cut to the
+// limit in the live table and in each station table alike, and so does the forecast's time.
+TEST(HostileReplies, TextsOfAMegabyteAreCutToTheLimitWhereverTheyLand) {
+    const std::string megabyte(1u << 20, 'X');
+    // Two-byte characters from an odd offset: one lies across the limit.
+    std::string raw = "KXYZ 121351Z 24012KT BKN080CB X";
+    while (raw.size() < megabyte.size()) {
+        raw += "\xc3\xa9";
+    }
+    const std::string reply =
+        "<response><data><METAR><raw_text>" + raw + "</raw_text><station_id>" + megabyte +
+        "</station_id><observation_time>" + megabyte + "</observation_time><flight_category>" +
+        megabyte + "</flight_category><wx_string>+TSRA " + megabyte +
+        "</wx_string><sky_condition sky_cover=\"" + megabyte +
+        "\" cloud_base_ft_agl=\"800\"/></METAR></data></response>";
+    const std::string cutRaw = raw.substr(0, replyTextLimit - 1);
+    const std::string cutText = megabyte.substr(0, replyTextLimit);
+    const auto expectCut = [&](WeatherDraft& draft, std::initializer_list<const char*> keys) {
+        EXPECT_EQ(draftValue(draft, "METAR").text, cutRaw);
+        for (const char* key : keys) {
+            EXPECT_EQ(draftValue(draft, key).text, cutText) << key;
+        }
+        EXPECT_EQ(draftValue(draft, "WXCONDITION").text, "Thunderstorm with heavy rain");
+        for (std::size_t index = 0; index < draft.values.size(); ++index) {
+            EXPECT_LE(draft.values[index].text.size(), replyTextLimit)
+                << draft.table->fixedKeys[index];
+        }
+    };
+
+    // The live table's cloud layers are the cloud section's own.
+    LiveRun live;
+    live.state = syntheticArea();
+    decodeLive(live, reply, "", "", metarSourceOn());
+    ASSERT_EQ(live.state.flags.metarPresent, 1);
+    expectCut(live.draft, {"ICAO", "TIME", "FLIGHTCATEGORY"});
+    for (bool (*parse)(const std::string&, const SettingsValues&, WeatherDraft&) :
+         {parseDepartureMetar, parseArrivalMetar, parseAlternateMetar}) {
+        WeatherDraft station;
+        ASSERT_TRUE(parse(reply, SettingsValues{}, station));
+        expectCut(station,
+                  {"ICAO", "TIME", "FLIGHTCATEGORY", "CLOUDCOVERAGE00", "TOTALCLOUDSCOVERAGE"});
+    }
+
+    std::string forecast = readFixtureText("forecast-json/synthetic_13_levels_93x24.json");
+    const std::string time = "2024-05-12T14:15";
+    forecast.replace(forecast.find(time), time.size(), time + megabyte);
+    LiveRun fallback;
+    fallback.state = syntheticArea();
+    decodeLive(fallback, "", forecast, "", metarSourceOn());
+    ASSERT_EQ(fallback.state.forecastPresent, 1);
+    EXPECT_EQ(fallback.state.currentWeatherTime, (time + megabyte).substr(0, replyTextLimit));
+    EXPECT_EQ(fallback["TIME"].text, fallback.state.currentWeatherTime);
+}
+
 TEST(HostileReplies, BytesThatAreNoTextAreCopiedAsTheyCame) {
     const std::string bytes = "\xff\xfe\xc3\x28 \x80TS";
     WeatherDraft station;

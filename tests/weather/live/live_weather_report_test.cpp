@@ -1,10 +1,11 @@
 // The live weather text report: its layout against a whole file built from known texts, the
-// replacement of the file through a temporary one (a reader never sees part of it, a failed write
-// keeps the old one), and its launch by the applier: texts copied at the launch, never two at a
-// time, the main thread never waiting.
+// replacement of the file through a temporary one made new (a reader never sees part of it, a
+// failed write keeps the old one, a planted link is not followed), and its launch by the applier:
+// texts copied at the launch, never two at a time, the main thread never waiting.
 
 #include "applier_host_fixture.h"
 #include "support/fixture_text.h"
+#include "support/planted_link.h"
 #include "support/temp_sim_root.h"
 
 #include <nlohmann/json.hpp>
@@ -12,8 +13,8 @@
 #include <atomic>
 #include <csignal>
 #include <filesystem>
+#include <future>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -143,42 +144,44 @@ TEST_F(LiveWeatherReportTest, FailedWriteKeepsTheOldReportAndLeavesNoTemporaryFi
         replaceReportFile((root_->root() / "missing/clmLiveWeatherData.txt").string(), "x"));
 }
 
-// The applier launches a report when exporting is on and none runs: exportIdle is cleared on the
-// main thread at the launch, the texts are those of that moment, and while the report is being
-// written no second one starts and the main thread does not wait.
+// The applier launches a report when exporting is on and none runs, with the texts of that
+// moment; while a report is being written no second one starts, its texts are not replaced and
+// the main thread does not wait.
 TEST_F(LiveWeatherReportTest, ApplierLaunchesOneReportAtATimeWithoutWaiting) {
     writeTexts(konpTexts());
     publishDecodedMetar(readFixtureText("metar-xml/reassembled_gust_heavy_rain_KONP.xml"));
     writeTexts(konpTexts()); // the decode rewrote the live texts
     settingsValues.exportLiveWeatherDataEnabled = 1;
-
-    // The worker blocks in its open of the temporary file until a reader opens it.
-    const std::string temporary = reportPath().string() + ".tmp";
-    ASSERT_EQ(mkfifo(temporary.c_str(), 0600), 0);
-    applyingFrame();
-    EXPECT_EQ(exportIdle.load(), 0);
-    EXPECT_TRUE(taskRunning(TaskKind::ReportExport));
+    const std::string konpReport = readFixtureText("live-weather-report/konp_report.txt");
 
     // Texts changed after the launch are not in this report.
+    applyingFrame();
     writeWeather(liveWeatherTable, "ICAO", "LATE", 1.0f);
+    waitForTask(TaskKind::ReportExport);
+    EXPECT_EQ(reportFile(), konpReport);
+    EXPECT_EQ(exportIdle.load(), 1);
+
+    // A report held before its write: the report task's body, started here, waits for the test.
+    std::promise<void> release;
+    ASSERT_TRUE(launchTask(TaskKind::ReportExport, [held = release.get_future().share()] {
+        held.wait();
+        writeLiveWeatherDataFile();
+    }));
+    exportIdle.store(0);
+    fs::remove(reportPath());
     for (int n = 0; n < 5; ++n) {
         applyingFrame();
     }
-    // Even with exportIdle set again (the full reset sets it), a running report is not replaced.
+    // Even with exportIdle set again (the full reset sets it), a running report is not replaced
+    // and its texts stay those of its launch.
     exportIdle.store(1);
     applyingFrame();
     EXPECT_EQ(exportIdle.load(), 1);
     EXPECT_TRUE(taskRunning(TaskKind::ReportExport));
-
-    std::string fromPipe;
-    {
-        std::ifstream pipe(temporary, std::ios::binary);
-        fromPipe.assign(std::istreambuf_iterator<char>(pipe), std::istreambuf_iterator<char>());
-    }
+    release.set_value();
     waitForTask(TaskKind::ReportExport);
-    EXPECT_EQ(fromPipe, readFixtureText("live-weather-report/konp_report.txt"));
+    EXPECT_EQ(reportFile(), konpReport);
     EXPECT_EQ(exportIdle.load(), 1);
-    fs::remove(reportPath()); // the pipe was renamed into its place
 
     // The next call starts a new report with the texts of now.
     applyingFrame();
@@ -193,6 +196,36 @@ TEST_F(LiveWeatherReportTest, ApplierLaunchesOneReportAtATimeWithoutWaiting) {
     EXPECT_EQ(exportIdle.load(), 1);
     EXPECT_FALSE(taskRunning(TaskKind::ReportExport));
     EXPECT_EQ(lines(reportFile()).at(5), "ICAO -> LATE");
+}
+
+// A report of a megabyte (synthetic) reaches the file cut at decoding: its line stays under
+// 1.1 KB.
+TEST_F(LiveWeatherReportTest, AMetarOfAMegabyteGivesALineOfAKilobyte) {
+    std::string raw = "KXYZ 121351Z 24012KT 10SM BKN080 12/08 A2992 RMK ";
+    raw.resize(1u << 20, 'X');
+    publishDecodedMetar("<response><data><METAR><raw_text>" + raw +
+                        "</raw_text><station_id>KXYZ</station_id></METAR></data></response>");
+    settingsValues.exportLiveWeatherDataEnabled = 1;
+    applyingFrame();
+    waitForTask(TaskKind::ReportExport);
+    const std::string first = lines(reportFile()).at(0);
+    EXPECT_LT(first.size(), 1100u);
+    EXPECT_EQ(first, "METAR -> " + raw.substr(0, replyTextLimit));
+    EXPECT_EQ(lines(reportFile()).at(5), "ICAO -> KXYZ");
+}
+
+// A link planted at the temporary name is removed, never written through.
+TEST_F(LiveWeatherReportTest, ALinkPlantedAtTheTemporaryNameLeavesItsTargetAlone) {
+    const PlantedLink link(*root_, reportPath().string() + ".tmp");
+    writeTexts(konpTexts());
+    publishDecodedMetar(readFixtureText("metar-xml/reassembled_gust_heavy_rain_KONP.xml"));
+    writeTexts(konpTexts());
+    settingsValues.exportLiveWeatherDataEnabled = 1;
+    applyingFrame();
+    waitForTask(TaskKind::ReportExport);
+    EXPECT_TRUE(link.victimUntouched());
+    EXPECT_EQ(reportFile(), readFixtureText("live-weather-report/konp_report.txt"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(reportPath().string() + ".tmp")));
 }
 
 // A flight of several seconds with exporting on and texts changing every frame: a reader polling
