@@ -31,6 +31,11 @@ Version needs section '.gnu.version_r' contains 2 entries:
   0x0060:   Name: GLIBC_2.2.5  Flags: none  Version: 2
 """
 
+# A sanitized module: the sanitizer's runtime first.
+SANITIZED = READELF.replace(" 0x0000000000000001 (NEEDED)",
+                            " 0x0000000000000001 (NEEDED)             Shared library: "
+                            "[libasan.so.8]\n 0x0000000000000001 (NEEDED)", 1)
+
 ROWS = {
     "libc": "| `libc.so.6` | `GLIBC_2.34` | glibc |",
     "libGL": "| `libGL.so.1` | none | OpenGL |",
@@ -63,16 +68,18 @@ class Problems(unittest.TestCase):
             ("a version for a library that needs none",
              readme(ROWS["libc"], ROWS["libGL"].replace("none", "`GL_1`"), ROWS["libcurl"]),
              False, ["README says GL_1 of libGL.so.1; the newest the module needs: no version"]),
-            ("a sanitized module may need more libraries",
-             readme(ROWS["libc"], ROWS["libGL"]), True, []),
-            ("a sanitized module still needs every library README names",
-             readme(*ROWS.values(), "| `libz.so.1` | none | zlib |"), True,
-             ["README names libz.so.1, which the module does not need"]),
+            ("a sanitized module may need fewer libraries and other versions",
+             readme(*ROWS.values(), "| `libz.so.1` | none | zlib |").replace("2.34", "2.14"),
+             True, []),
+            ("a sanitized module's needs but its runtime are still named",
+             readme(ROWS["libc"], ROWS["libGL"]), True,
+             ["the module needs libcurl.so.4, which README does not name"]),
             ("no section", "# Cirelumo\n", False, ['README has no section "## Using the plug-in"']),
         ]
         for name, text, sanitized, want in cases:
             with self.subTest(name):
-                self.assertEqual(check.problems(READELF, text, sanitized), want)
+                listing = SANITIZED if sanitized else READELF
+                self.assertEqual(check.problems(listing, text, sanitized), want)
 
 
 if __name__ == "__main__":
