@@ -45,8 +45,6 @@ PLOTTED = [
 METAR_PATH = "/api/data/dataserver"
 FORECAST_PATH = "/v1/forecast"
 ELEVATION_PATH = "/v1/elevation"
-# The longest wait, in simulated seconds, between a download's METAR and its forecast request.
-DOWNLOAD_GAP_SECONDS = 5.0
 
 
 def read_trace(path, wanted):
@@ -73,20 +71,41 @@ def query_value(query, key):
     return ""
 
 
-def areas_from_requests(requests):
-    """The live weather's areas: each download asks for a METAR (when there is a station and the
-    METAR source is on), then, as soon as that reply is in, the forecast and the elevation of the
-    point ahead. Any other METAR request is an airport lookup of the Weather Search page."""
+def weather_search_lookups(scenario):
+    """The Weather Search lookups the scenario makes: each station typed into an ICAO field (the
+    plug-in upper-cases it), asked for by the click that follows the typing (the Get button).
+    The time is that click's, or the typing's when no click follows."""
+    events = scenario.get("events", [])
+    lookups = []
+    for i, event in enumerate(events):
+        text = event.get("key", {}).get("text")
+        if text is None:
+            continue
+        click = next((e for e in events[i + 1:] if "click" in e.get("mouse", {})), event)
+        lookups.append({"time": click["at"], "station": text.strip().upper()})
+    return lookups
+
+
+def areas_from_requests(requests, asked=()):
+    """The live weather's areas and the Weather Search lookups among the requests. asked: the
+    lookups the scenario makes (weather_search_lookups); each is the first METAR request of its
+    station from its time on. Every other METAR request is a live download's, which asks for the
+    METAR (when there is a station and the METAR source is on), then the forecast and the
+    elevation of the point ahead: the area begins with that METAR, and the next forecast request,
+    however late it comes, gives it its point."""
+    pending = sorted(asked, key=lambda lookup: lookup["time"])
     areas, lookups = [], []
-    for i, r in enumerate(requests):
+    for r in requests:
         if r["path"] == METAR_PATH:
-            following = requests[i + 1] if i + 1 < len(requests) else None
             station = query_value(r["query"], "stationString")
-            if (following is not None and following["path"] == FORECAST_PATH
-                    and following["time"] - r["time"] <= DOWNLOAD_GAP_SECONDS):
-                areas.append({"time": r["time"], "station": station, "point": None})
-            else:
+            lookup = next((x for x in pending
+                           if x["station"] == station and x["time"] <= r["time"] + 1e-6),
+                          None)
+            if lookup is not None:
+                pending.remove(lookup)
                 lookups.append({"time": r["time"], "station": station, "bytes": r["bytes"]})
+            else:
+                areas.append({"time": r["time"], "station": station, "point": None})
         elif r["path"] == FORECAST_PATH:
             point = (query_value(r["query"], "latitude"), query_value(r["query"], "longitude"))
             if not areas or areas[-1]["point"] is not None:
@@ -193,7 +212,8 @@ def write_summary(out, report, time, columns, requests, areas, lookups, steps):
     lines.append("")
     lines.append("Live weather areas (time the download began, station, forecast point):")
     for area in areas:
-        point = ",".join(area["point"])
+        # A download abandoned with its area, or cut by the flight's end, asks for no forecast.
+        point = ",".join(area["point"]) if area["point"] else "(no forecast)"
         lines.append(f"  {area['time']:8.1f} s  {area['station'] or '(no station)':6s}  {point}")
     stations = list(dict.fromkeys(a["station"] for a in areas if a["station"]))
     lines.append(f"Stations used by live weather: {', '.join(stations) or 'none'}")
@@ -233,7 +253,7 @@ def main():
     if not time:
         sys.exit("fly-plots: the trace has no frames")
     requests = report.get("weather_requests", [])
-    areas, lookups = areas_from_requests(requests)
+    areas, lookups = areas_from_requests(requests, weather_search_lookups(scenario))
     (out / "plots").mkdir(exist_ok=True)
     plot_weather(out, time, columns, requests, areas)
     plot_frame_time(out, time, columns["frame_time_us"], requests, areas,

@@ -1,5 +1,5 @@
 """scripts/fly-plots.py on small made-up flights: how it tells the live weather's areas from the
-airport lookups, the steps and the summary it writes."""
+Weather Search lookups, the steps and the summary it writes."""
 
 import json
 import pathlib
@@ -35,30 +35,61 @@ def elevation(time, lat, lon):
     return request(time, ELEVATION, f"latitude={lat}&longitude={lon}")
 
 
+def typed(at, station):
+    """A Weather Search lookup as the scenario makes it: the station typed, then Get clicked."""
+    return [{"at": at, "key": {"text": station}},
+            {"at": at + 1, "mouse": {"click": [266, 180], "window": "C I R E L U   M O"}}]
+
+
+class WeatherSearchLookups(unittest.TestCase):
+    def test_each_typed_station_is_asked_for_by_the_click_after_it(self):
+        events = [{"at": 20, "menu": ["Plugins", "Cirelumo", "Settings"]},
+                  {"at": 100, "mouse": {"click": [461, 69]}},
+                  {"at": 101, "mouse": {"click": [130, 180]}},
+                  {"at": 102, "key": {"text": "lszh"}},
+                  {"at": 102.5, "mouse": {"move": [1, 1]}},
+                  {"at": 103, "mouse": {"click": [266, 180]}},
+                  {"at": 105, "key": {"text": "LSGG"}}]
+        self.assertEqual(fly_plots.weather_search_lookups({"events": events}),
+                         [{"time": 103, "station": "LSZH"}, {"time": 105, "station": "LSGG"}])
+
+
 class AreasFromRequests(unittest.TestCase):
     def test_cases(self):
         cases = [
             ("a triple is one area with its station",
              [metar(24, "LSZH"), forecast(24.1, "47.1", "8.1"), elevation(24.2, "47.1", "8.1")],
-             [(24, "LSZH", ("47.1", "8.1"))], []),
+             [], [(24, "LSZH", ("47.1", "8.1"))], []),
             ("a forecast without a METAR is an area without a station",
              [forecast(30, "46.5", "6.5"), elevation(30.2, "46.5", "6.5")],
-             [(30, "", ("46.5", "6.5"))], []),
-            ("lone METARs between areas are lookups",
+             [], [(30, "", ("46.5", "6.5"))], []),
+            ("the typed stations are lookups, also between a live METAR and its forecast",
              [metar(24, "LSZH"), forecast(24.1, "1", "2"), elevation(24.2, "1", "2"),
-              metar(100, "LSZH"), metar(101, "LSGG"), metar(102, "LSZB"),
-              forecast(150, "3", "4"), elevation(150.1, "3", "4")],
-             [(24, "LSZH", ("1", "2")), (150, "", ("3", "4"))],
-             [(100, "LSZH"), (101, "LSGG"), (102, "LSZB")]),
+              metar(103, "LSZH"), metar(106, "LSGG"), metar(150, "LSZB"), metar(151, "LSZB"),
+              forecast(170, "3", "4"), elevation(170.1, "3", "4")],
+             typed(102, "lszh") + typed(105, "LSGG") + typed(148, "LSZB"),
+             [(24, "LSZH", ("1", "2")), (151, "LSZB", ("3", "4"))],
+             [(103, "LSZH"), (106, "LSGG"), (150, "LSZB")]),
+            # On a loaded machine the simulated seconds run on while the METAR's reply is on its
+            # way: the forecast may come long after, and the METAR is still the area's.
+            ("a forecast that comes late",
+             [metar(932.8, "LSMP"), forecast(951.3, "46.8", "6.9"),
+              elevation(951.5, "46.8", "6.9")],
+             typed(102, "LSZH"), [(932.8, "LSMP", ("46.8", "6.9"))], []),
+            ("a station's METAR before it was typed is the live area's",
+             [metar(24, "LSZB"), forecast(40, "5", "6"), metar(110, "LSZB")],
+             typed(108, "LSZB"), [(24, "LSZB", ("5", "6"))], [(110, "LSZB")]),
             ("a failed METAR still starts its area",
              [request(50, METAR, "stationString=LSMP", status=503), forecast(50.5, "5", "6")],
-             [(50, "LSMP", ("5", "6"))], []),
-            ("a lookup as the last request", [metar(10, "KJFK")], [], [(10, "KJFK")]),
-            ("no requests", [], [], []),
+             [], [(50, "LSMP", ("5", "6"))], []),
+            ("an area whose forecast has not come yet",
+             [metar(10, "KJFK")], [], [(10, "KJFK", None)], []),
+            ("no requests", [], [], [], []),
         ]
-        for name, requests, want_areas, want_lookups in cases:
+        for name, requests, events, want_areas, want_lookups in cases:
             with self.subTest(name):
-                areas, lookups = fly_plots.areas_from_requests(requests)
+                asked = fly_plots.weather_search_lookups({"events": events})
+                areas, lookups = fly_plots.areas_from_requests(requests, asked)
                 self.assertEqual([(a["time"], a["station"], a["point"]) for a in areas],
                                  want_areas)
                 self.assertEqual([(x["time"], x["station"]) for x in lookups], want_lookups)
@@ -110,7 +141,8 @@ class WholeRun(unittest.TestCase):
                       "weather_requests": [metar(0.03, "LSZH"), forecast(0.04, "1", "2"),
                                            elevation(0.05, "1", "2"), metar(0.07, "LSGG")]}
             (out / "report.json").write_text(json.dumps(report))
-            (out / "scenario.json").write_text(json.dumps({"events": []}))
+            (out / "scenario.json").write_text(json.dumps(
+                {"events": [{"at": 0.06, "key": {"text": "LSGG"}}]}))
             sys.argv = ["fly-plots.py", str(out)]
             fly_plots.main()
 

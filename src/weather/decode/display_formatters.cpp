@@ -14,6 +14,11 @@ std::string withDecimals(float value, int decimals) {
 std::string wholeHundreds(float feet) {
     return formatFloat(static_cast<float>(roundToHundred(feet)), 0);
 }
+// A height above the ground reads 0 when it lies below the ground (a cloud base under a dew point
+// above the temperature, a pressure level under high ground).
+std::string aboveGroundHundreds(float feet) {
+    return wholeHundreds(feet < 0.0f ? 0.0f : feet);
+}
 
 } // namespace
 
@@ -52,14 +57,14 @@ std::string formatFeetMetres(float metres) {
 std::string formatHeightAglMsl(float metresMsl, float groundMetres) {
     const float aboveGround = metersToFeet(metresMsl - groundMetres);
     const float aboveSea = aboveGround + metersToFeet(groundMetres);
-    return joinText(
-        {"at ", wholeHundreds(aboveGround), " ft AGL | ", wholeHundreds(aboveSea), " ft MSL"});
+    return joinText({"at ", aboveGroundHundreds(aboveGround), " ft AGL | ", wholeHundreds(aboveSea),
+                     " ft MSL"});
 }
 
 std::string formatBaseAglMsl(float feetAgl, float groundMetres) {
     const float aboveSea = feetAgl + metersToFeet(groundMetres);
     return joinText(
-        {"at ", wholeHundreds(feetAgl), " ft AGL | ", wholeHundreds(aboveSea), " ft MSL"});
+        {"at ", aboveGroundHundreds(feetAgl), " ft AGL | ", wholeHundreds(aboveSea), " ft MSL"});
 }
 
 std::string formatPressureFromHpa(float hPa) {

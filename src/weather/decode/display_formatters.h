@@ -10,6 +10,7 @@ std::string formatWindDirection(float degrees);
 std::string formatHeadingDegrees(float degrees);
 std::string formatDegrees(float degrees);
 std::string formatFeetMetres(float metres);
+// "at A ft AGL | M ft MSL" in hundreds of feet; a height below the ground reads 0 ft AGL.
 std::string formatHeightAglMsl(float metresMsl, float groundMetres);
 std::string formatBaseAglMsl(float feetAgl, float groundMetres);
 std::string formatPressureFromHpa(float hPa);

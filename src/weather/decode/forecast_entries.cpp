@@ -39,6 +39,10 @@ std::string fallbackIcao(const LiveDecodeState& state) {
 
 } // namespace
 
+float forecastGustKnots(const ForecastHourValues& hour, const SettingsValues& settings) {
+    return hour.windGust * settings.slider_weather_windgust_strength;
+}
+
 FlightCategory forecastFlightCategory(float statuteMiles) {
     if (statuteMiles < 1.0f) {
         return {"LIFR", 1.0f};
@@ -93,7 +97,7 @@ void writeGroundFallback(const ForecastHourValues& hour, const SettingsValues& s
                hour.groundWindDirection);
     writeDraft(draft, live::windSpeedGround, formatWindSpeed(hour.groundWindSpeed),
                knotsToMetersPerSecond(hour.groundWindSpeed));
-    const float gust = hour.windGust * settings.slider_weather_windgust_strength;
+    const float gust = forecastGustKnots(hour, settings);
     writeDraft(draft, live::windShearGround, formatWindSpeed(gust), knotsToMetersPerSecond(gust));
     const float spread = gustDirectionSpread(gust);
     writeDraft(draft, live::windShearDirectionGround, formatWindDirection(spread), spread);

@@ -36,6 +36,9 @@ FlightCategory forecastFlightCategory(float statuteMiles);
 // TEMPERATURE, DEWPOINT, WINDDIRECTION, WINDSPEED and ATMOSPHEREALT 00 to 12 from the hour.
 void writeLevelEntries(const ForecastHourValues& hour, WeatherDraft& liveDraft);
 
+// The gust in knots as the live table holds it: the forecast's gust times the gust strength.
+float forecastGustKnots(const ForecastHourValues& hour, const SettingsValues& settings);
+
 // Every ground entry from the forecast hour, for an area without a report; sets
 // thunderstormReported from the weather code.
 void writeGroundFallback(const ForecastHourValues& hour, const SettingsValues& settings,

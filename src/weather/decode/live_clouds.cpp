@@ -8,6 +8,7 @@
 #include "weather/decode/cover_codes.h"
 #include "weather/decode/display_formatters.h"
 #include "weather/decode/forecast_hour_values.h"
+#include "weather/decode/forecast_steps.h"
 #include "weather/decode/live_entries.h"
 #include "weather/decode/live_weather_build.h"
 #include "weather/decode/metar_line.h"
@@ -108,15 +109,16 @@ void writeTotalCloudCoverage(WeatherDraft& draft) {
     draftEntry(draft, live::totalCloudCoverage).text = std::move(total);
 }
 
-// The METAR line of an area that has a forecast and no report.
-std::string synthesizedMetar(const ForecastHourValues& hour, const LiveDecodeState& state,
-                             WeatherDraft& draft) {
+// The METAR line of an area that has a forecast and no report. The wind is the forecast's own
+// knots: taken back from the table's m/s, a whole knot would come out one knot low.
+std::string synthesizedMetar(const ForecastHourValues& hour, const SettingsValues& settings,
+                             const LiveDecodeState& state, WeatherDraft& draft) {
     MetarLineInputs line;
     line.icao = readDraft(draft, live::icao).text;
     line.time = readDraft(draft, live::time).text;
     line.windDirection = draftNumber(draft, live::windDirectionGround);
-    line.windSpeed = metersPerSecondToKnots(draftNumber(draft, live::windSpeedGround));
-    line.gust = metersPerSecondToKnots(draftNumber(draft, live::windShearGround));
+    line.windSpeed = hour.groundWindSpeed;
+    line.gust = forecastGustKnots(hour, settings);
     line.visibility = metersToStatuteMiles(hour.visibility);
     line.weatherGroup = weatherCodeToMetar(hour.weatherCode);
     const float ground = draftNumber(draft, live::groundAltitude);
@@ -145,7 +147,8 @@ void writeLiveClouds(const ForecastHourValues& hour, const SettingsValues& setti
     writeLayerTexts(state, liveDraft);
     writeTotalCloudCoverage(liveDraft);
     if (forecastOnly) {
-        writeDraft(liveDraft, live::metar, synthesizedMetar(hour, state, liveDraft), 1.0f);
+        writeDraft(liveDraft, live::metar, synthesizedMetar(hour, settings, state, liveDraft),
+                   1.0f);
     }
     WeatherValue& cirrus = draftEntry(liveDraft, live::cirrusCloudType);
     cirrus.text = cirrusCloudTypeText(cirrus.value);

@@ -210,6 +210,9 @@ void updateSwitchedOn() {
         CLM_TRACE("CLM0205E");
         return;
     }
+    // Before the searches: an area that changes in this frame takes the ended download's flags
+    // into the backward area with the values it published.
+    takeOverDownload();
     if (!s.firstSearchDone) {
         CLM_TRACE("CLM0197S");
         s.transitionElapsed = s.fullRefreshTimer = s.stationRecheckTimer = s.settledTimer = 0.0f;
@@ -239,7 +242,6 @@ void updateSwitchedOn() {
         CLM_TRACE("CLM0199E");
     }
 
-    takeOverDownload();
     if (s.newStationPending) {
         takeUpNewArea();
     }

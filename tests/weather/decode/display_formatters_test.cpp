@@ -38,6 +38,11 @@ const FormatterCase formatterCases[] = {
      "at 3000 ft AGL | 3300 ft MSL"},
     {"HeightBelowGroundIsZeroAgl", [] { return formatHeightAglMsl(70.0f, 100.0f); },
      "at 0 ft AGL | 200 ft MSL"},
+    // Far enough below to round to a negative hundred: still 0 AGL, the MSL part as it is.
+    {"HeightFarBelowGroundIsZeroAgl", [] { return formatHeightAglMsl(500.0f, 1000.0f); },
+     "at 0 ft AGL | 1600 ft MSL"},
+    {"BaseBelowGroundIsZeroAgl", [] { return formatBaseAglMsl(-1500.0f, 1000.0f); },
+     "at 0 ft AGL | 1800 ft MSL"},
     {"BaseAtSeaLevel", [] { return formatBaseAglMsl(2500.0f, 0.0f); },
      "at 2500 ft AGL | 2500 ft MSL"},
     {"BaseRoundsToHundreds", [] { return formatBaseAglMsl(2449.0f, 0.0f); },

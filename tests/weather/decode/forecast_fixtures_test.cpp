@@ -210,8 +210,8 @@ TEST(SyntheticForecast, GroundFallbackCloudsAndMetarLineAsWorkedOutByHand) {
          "SCT at 2000 ft AGL | 3400 ft MSL\nFEW at 8500 ft AGL | 9800 ft MSL\n"
          "FEW at 24900 ft AGL | 26200 ft MSL",
          0.0f},
-        // 10 kt and 20 kt come back from m/s as 9.999998 and 19.99999 and are truncated.
-        {"METAR", "LSZH 121400Z AUTO 24009G19KT 12SM TSRA SCT020 FEW085CB FEW249 15/10 Q1013",
+        // The forecast's own 10 kt and 20 kt, not the table's m/s taken back to knots.
+        {"METAR", "LSZH 121400Z AUTO 24010G20KT 12SM TSRA SCT020 FEW085CB FEW249 15/10 Q1013",
          1.0f},
         {"STATIONDISTANCE", "", 0.0f},
         {"STATIONHEADING", "", 0.0f},

@@ -198,7 +198,7 @@ TEST(ForecastSteps, FallbackFlightCategoryGustAndBandlessLayers) {
     takeFreshDraft(liveWeatherTable, run.draft);
     writeGroundFallback(hour, SettingsValues{}, state, run.draft);
     EXPECT_EQ(run["CLOUDCOVERAGE00"].text, "FEW");
-    EXPECT_EQ(run["CLOUDALTITUDEBASE00"].text, "at -200 ft AGL | 0 ft MSL");
+    EXPECT_EQ(run["CLOUDALTITUDEBASE00"].text, "at 0 ft AGL | 0 ft MSL"); // below the ground
     EXPECT_EQ(run["CLOUDALTITUDEBASE00"].value, 0.0f);
     EXPECT_EQ(run["CLOUDCOVERAGE01"].text, "");
     EXPECT_EQ(run["CLOUDALTITUDEBASE01"].text, "");

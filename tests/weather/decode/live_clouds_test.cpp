@@ -16,12 +16,13 @@ namespace {
 // low band's cover.
 std::string forecastWithCovers(const float (&covers)[16], const std::string& weatherCode,
                                const std::string& visibility, const std::string& dewpoint = "5",
-                               const std::string& lowBand = "0") {
+                               const std::string& lowBand = "0",
+                               const std::string& moreHourly = "") {
     const char* pressures[] = {"1000", "975", "950", "925", "900", "850", "800", "700",
                                "600",  "500", "400", "300", "250", "200", "150", "100"};
     std::string hourly = "\"temperature_2m\":[10],\"dewpoint_2m\":[" + dewpoint +
                          "],\"visibility\":[" + visibility + "],\"pressure_msl\":[1020]" +
-                         ",\"cloudcover_low\":[" + lowBand + "]";
+                         ",\"cloudcover_low\":[" + lowBand + "]" + moreHourly;
     for (int n = 0; n < 16; ++n) {
         hourly += std::string(",\"cloudcover_") + pressures[n] + "hPa\":[" +
                   std::to_string(static_cast<int>(covers[n])) + "]";
@@ -102,13 +103,54 @@ TEST(LiveClouds, ForecastWithoutLayersGivesNscOrCavok) {
     }
 }
 
-TEST(LiveClouds, BaseJustBelowTheGroundShowsZeroFeetAboveIt) {
-    // Dew point above the temperature: the estimated base is 12.47 m below the 400 m ground.
+TEST(LiveClouds, BaseBelowTheGroundShowsZeroFeetAboveIt) {
+    // Dew point above the temperature: the estimated base lies below the 400 m ground; its value
+    // stays, only the text reads 0 ft above the ground.
     const float clear[16] = {};
-    LiveRun run = forecastOnly(forecastWithCovers(clear, "3", "20000", "10.1", "50"));
-    EXPECT_EQ(run["CLOUDCOVERAGE00"].text, "SCT");
-    EXPECT_NEAR(run["CLOUDALTITUDEBASE00"].value, 387.53f, 0.01f);
-    EXPECT_EQ(run["CLOUDALTITUDEBASE00"].text, "at 0 ft AGL | 1300 ft MSL");
+    const struct {
+        const char* dewpoint;
+        float base;
+        const char* text;
+    } cases[] = {
+        {"10.1", 387.53f, "at 0 ft AGL | 1300 ft MSL"},
+        {"13", 25.9f, "at 0 ft AGL | 100 ft MSL"}, // 1227 ft below the ground
+    };
+    for (const auto& c : cases) {
+        LiveRun run = forecastOnly(forecastWithCovers(clear, "3", "20000", c.dewpoint, "50"));
+        EXPECT_EQ(run["CLOUDCOVERAGE00"].text, "SCT") << c.dewpoint;
+        EXPECT_NEAR(run["CLOUDALTITUDEBASE00"].value, c.base, 0.01f) << c.dewpoint;
+        EXPECT_EQ(run["CLOUDALTITUDEBASE00"].text, c.text) << c.dewpoint;
+        EXPECT_EQ(run["TOTALCLOUDSCOVERAGE"].text, std::string("SCT ") + c.text) << c.dewpoint;
+    }
+}
+
+// The line carries the forecast's own knots: through m/s and back a whole knot would lose one.
+TEST(LiveClouds, SynthesizedWindIsTheForecastsOwnKnots) {
+    const float clear[16] = {};
+    const struct {
+        const char* speed;
+        const char* gust;
+        float gustStrength;
+        const char* wind;
+    } cases[] = {
+        {"23", "31", 1.0f, "24023G31KT"},
+        {"7", "10", 1.0f, "24007G10KT"},
+        {"1", "5", 1.0f, "24001G05KT"},
+        {"23", "31", 0.5f, "24023G15KT"}, // the gust strength still scales the gust
+    };
+    for (const auto& c : cases) {
+        const std::string wind = std::string(",\"windspeed_10m\":[") + c.speed +
+                                 "],\"winddirection_10m\":[240],\"windgusts_10m\":[" + c.gust + "]";
+        SettingsValues settings;
+        settings.slider_weather_windgust_strength = c.gustStrength;
+        LiveRun run;
+        run.state.stationIcao = "EGLL";
+        decodeLive(run, "", forecastWithCovers(clear, "3", "20000", "5", "0", wind),
+                   R"({"elevation":[400]})", settings);
+        EXPECT_EQ(run["METAR"].text,
+                  std::string("EGLL 050000Z AUTO ") + c.wind + " CAVOK 10/05 Q1020")
+            << c.speed << " G " << c.gust;
+    }
 }
 
 TEST(LiveClouds, SummaryIsWrittenOnlyWhenBlank) {

@@ -245,6 +245,45 @@ TEST_F(LiveController, ANewAreaMovesTheCurrentOneToTheBackwardArea) {
     EXPECT_FALSE(isBlank(backwardAreaRecord(backwardDistance).text));
 }
 
+// A download that ends just before the frame in which the area changes: the frame takes it over
+// before its search, so the backward area gets its values and its two present flags together.
+TEST_F(LiveController, ADownloadEndingInTheFrameOfAnAreaChangeGoesWholeToTheBackwardArea) {
+    const struct {
+        const char* what;
+        void (*arm)();
+    } triggers[] = {
+        {"Re-Check Now", [] { state().firstSearchDone = 0; }},
+        {"60-s re-check, new station",
+         [] {
+             moveAircraft(46.238098, 6.108950); // Geneva
+             state().stationRecheckTimer = 60.0f;
+         }},
+        {"900-s refresh", [] { state().fullRefreshTimer = 900.0f; }},
+    };
+    for (const auto& trigger : triggers) {
+        SCOPED_TRACE(trigger.what);
+        moveAircraft(47.464722, 8.549167); // Zurich
+        state().firstSearchDone = 0;
+        liveFrame();
+        ASSERT_EQ(state().areaIcao, "LSZH");
+        ASSERT_EQ(state().fetchLaunched, 1);
+        // Frames without the controller until the download has ended and published.
+        ASSERT_TRUE(
+            runUntil([] { return !taskRunning(TaskKind::LiveWeatherDownload); }, [] { frame(); }));
+        ASSERT_EQ(state().fetchDone, 0);
+        ASSERT_EQ(viewWeather(liveMetar).text, lszhMetar);
+
+        trigger.arm();
+        liveFrame();
+        EXPECT_EQ(state().newStationPending, 1);
+        EXPECT_EQ(state().backwardIcao, "LSZH");
+        EXPECT_EQ(backwardAreaRecord(backwardMetar).text, lszhMetar);
+        EXPECT_EQ(state().backwardMetarPresent, 1);
+        EXPECT_EQ(state().backwardForecastPresent, 1);
+        ASSERT_TRUE(areaFetched());
+    }
+}
+
 TEST_F(LiveController, SwitchingOffGivesTheSimulatorItsWeatherBackOnce) {
     simhost::setValue("sim/weather/region/change_mode", 1.0);
     simhost::setValue("sim/private/controls/new_clouds/render_lead_time", 0.25);

@@ -243,7 +243,7 @@ TEST_F(WeatherReplay, WholeLiveDecodeOfForecastAndElevation) {
     nlohmann::json table = nlohmann::json::parse(run.out);
     ASSERT_EQ(table.size(), liveWeatherKeyCount);
     EXPECT_EQ(table["METAR"]["text"],
-              "LSZH 121400Z AUTO 24009G19KT 12SM TSRA SCT020 FEW085CB FEW249 15/10 Q1013");
+              "LSZH 121400Z AUTO 24010G20KT 12SM TSRA SCT020 FEW085CB FEW249 15/10 Q1013");
     EXPECT_EQ(table["GROUNDALTITUDE"]["value"], 400);
     EXPECT_EQ(table["TURBULENCE_GL"]["text"], "Mild turbulence");
 
