@@ -834,7 +834,7 @@ TEST_F(Flight, EveryTabFitsThePageAreaAt1920x1080) {
             }
             ASSERT_TRUE(drawn::hover(control.label));
             const std::vector<std::string> texts = drawn::drawnTexts();
-            // The Part gives the installation button no hover text.
+            // The installation button has no hover text of its own.
             const bool explained = control.label != "I've done the installation";
             ASSERT_EQ(texts.size(), explained ? 1u : 0u) << control.label;
             for (const DrawnControl& text : drawnControls()) {
