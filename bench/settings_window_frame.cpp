@@ -97,7 +97,7 @@ void showLiveWeatherReports() {
 // One airport looked up with its report, the refresh counting down.
 void showAirportReport() {
     pluginState.runningTime = 30.0f;
-    uiState.weatherSearch.stations[0].typedIcao = {'L', 'S', 'Z', 'H'};
+    departureLookup.icao = "LSZH";
     departureLookup.done = 1;
     departureLookup.present = 1;
     stationRefresh.interval = 3600.0f;

@@ -10,6 +10,9 @@
 #include "weather/live/live_weather.h"
 #include "weather/store/weather_store.h"
 
+#include <algorithm>
+#include <imgui_stdlib.h>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -103,12 +106,16 @@ StationMetarLookup* lookupOf(const SettingsWindowServices* services, int station
     return services ? services->stationLookups[station] : nullptr;
 }
 
-// The typed ICAO without its white space goes to the airport's launcher, which refuses anything
+// The typed ICAO loses its white space and goes to the airport's launcher, which refuses anything
 // but letters and digits before any request (the lookup then ends without a report).
-void launchLookup(const SettingsWindowServices* services, int station, char* typedIcao) {
-    removeWhiteSpace(typedIcao);
-    if (services && services->startStationLookup[station]) {
-        services->startStationLookup[station](typedIcao);
+void launchLookup(const SettingsWindowServices* services, int station) {
+    StationMetarLookup* lookup = lookupOf(services, station);
+    if (!lookup) {
+        return;
+    }
+    removeWhiteSpace(lookup->icao);
+    if (services->startStationLookup[station]) {
+        services->startStationLookup[station]();
     }
 }
 
@@ -149,9 +156,9 @@ void drawRefreshRow(const RowContext& context, WeatherSearchPageState& page) {
     }
     if (page.redownloadRequested) {
         for (int station = 0; station < searchedStationCount; ++station) {
-            char* typed = page.stations[station].typedIcao.data();
-            if (!isBlank(typed)) {
-                launchLookup(services, station, typed);
+            const StationMetarLookup* lookup = lookupOf(services, station);
+            if (lookup && !isBlank(lookup->icao)) {
+                launchLookup(services, station);
             }
         }
         if (refresh) {
@@ -170,11 +177,14 @@ void drawAirportColumn(const RowContext& context, int station, StationSearchStat
     drawText(airport.heading);
     ImGui::SetWindowFontScale(1.0f);
 
+    // The field edits the lookup's own icao, which the scheduler relaunches as it stands.
+    std::string withoutLookup;
+    std::string& icao = lookup ? lookup->icao : withoutLookup;
     ImGui::SetNextItemWidth(context.layout.childWidth / 6.0f);
-    ImGui::InputTextWithHint(airport.inputId, airport.hint, search.typedIcao.data(),
-                             search.typedIcao.size(), ImGuiInputTextFlags_CharsUppercase);
-    CLM_RECORD_RECT(DrawnKind::TextInput, airport.inputId, std::string(search.typedIcao.data()),
-                    ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), ImGui::IsItemHovered());
+    ImGui::InputTextWithHint(airport.inputId, airport.hint, &icao,
+                             ImGuiInputTextFlags_CharsUppercase);
+    CLM_RECORD_RECT(DrawnKind::TextInput, airport.inputId, icao, ImGui::GetItemRectMin(),
+                    ImGui::GetItemRectMax(), ImGui::IsItemHovered());
     if (ImGui::IsItemClicked()) {
         search.emptyIcaoError = 0;
     }
@@ -184,10 +194,10 @@ void drawAirportColumn(const RowContext& context, int station, StationSearchStat
     } else {
         ImGui::SameLine();
         if (drawButton(airport.getButton).clicked) {
-            if (isBlank(search.typedIcao.data())) {
+            if (isBlank(icao)) {
                 search.emptyIcaoError = search.emptyIcaoError ? 0 : 1;
             } else {
-                removeWhiteSpace(search.typedIcao.data());
+                removeWhiteSpace(icao);
                 search.lookupRequested = search.lookupRequested ? 0 : 1;
             }
         }
@@ -197,7 +207,7 @@ void drawAirportColumn(const RowContext& context, int station, StationSearchStat
         }
     }
     if (search.lookupRequested) {
-        launchLookup(services, station, search.typedIcao.data());
+        launchLookup(services, station);
         search.lookupRequested = 0;
     }
 
@@ -286,14 +296,8 @@ void drawReports(const RowContext& context) {
 
 } // namespace
 
-void removeWhiteSpace(char* text) {
-    char* kept = text;
-    for (const char* c = text; *c != '\0'; ++c) {
-        if (!isWhiteSpace(*c)) {
-            *kept++ = *c;
-        }
-    }
-    *kept = '\0';
+void removeWhiteSpace(std::string& text) {
+    text.erase(std::remove_if(text.begin(), text.end(), isWhiteSpace), text.end());
 }
 
 void drawWeatherSearchPage(const RowContext& context) {

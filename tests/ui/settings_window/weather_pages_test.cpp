@@ -32,14 +32,16 @@ void recordPreset(std::int32_t& preset) {
     preset = 0;
 }
 
-// The launchers as the pages see them: every call logged with its station and ICAO.
+// The launchers as the pages see them: every call logged with its station and the ICAO its
+// lookup held.
 struct LaunchCall {
     int station;
     std::string icao;
 };
 std::vector<LaunchCall> launches;
-template <int Station> bool recordLaunch(std::string_view icao) {
-    launches.push_back({Station, std::string(icao)});
+StationMetarLookup* launchedLookups = nullptr;
+template <int Station> bool recordLaunch() {
+    launches.push_back({Station, launchedLookups[Station].icao});
     return true;
 }
 
@@ -86,6 +88,7 @@ protected:
         for (int i = 0; i < 3; ++i) {
             services.stationLookups[i] = &lookups[i];
         }
+        launchedLookups = lookups;
         services.startStationLookup[0] = recordLaunch<0>;
         services.startStationLookup[1] = recordLaunch<1>;
         services.startStationLookup[2] = recordLaunch<2>;
@@ -451,10 +454,9 @@ TEST(RemoveWhiteSpace, TakesOutEveryBlankTabAndLineBreak) {
     };
     for (const Case c : {Case{"KJ FK", "KJFK"}, Case{" \tLSZH\r\n", "LSZH"}, Case{"", ""},
                          Case{"   ", ""}, Case{"K J\vF\fK", "KJFK"}, Case{"KJ&FK", "KJ&FK"}}) {
-        char text[32] = {};
-        std::snprintf(text, sizeof text, "%s", c.typed);
+        std::string text = c.typed;
         removeWhiteSpace(text);
-        EXPECT_STREQ(text, c.kept) << c.typed;
+        EXPECT_EQ(text, c.kept) << c.typed;
     }
 }
 
@@ -463,8 +465,11 @@ TEST_F(WeatherSearchPage, TypedIcaosAreUpperCasedAndLoseTheirBlanksOnGet) {
     ASSERT_TRUE(click("##ICAOdep"));
     typeKeys("kj fk");
     EXPECT_EQ(fieldText("##ICAOdep"), "KJ FK");
+    // The field is the lookup's own ICAO, which the scheduler relaunches without a Get.
+    EXPECT_EQ(lookups[0].icao, "KJ FK");
     ASSERT_TRUE(click(" Get Dep Weather "));
     EXPECT_EQ(fieldText("##ICAOdep"), "KJFK");
+    EXPECT_EQ(lookups[0].icao, "KJFK");
     ASSERT_EQ(launches.size(), 1u);
     EXPECT_EQ(launches[0].station, 0);
     EXPECT_EQ(launches[0].icao, "KJFK");
@@ -536,8 +541,8 @@ TEST_F(WeatherSearchPage, ALookupWithoutAMetarShowsTheFailureTextForFiveSeconds)
 }
 
 TEST_F(WeatherSearchPage, RedownloadRelaunchesTheTypedAirportsAndRestartsTheCountdown) {
-    std::snprintf(uiState.weatherSearch.stations[0].typedIcao.data(), 32, "%s", "LS ZH");
-    std::snprintf(uiState.weatherSearch.stations[2].typedIcao.data(), 32, "%s", "LSGG");
+    lookups[0].icao = "LS ZH";
+    lookups[2].icao = "LSGG";
     showTab(drawWeatherSearchPage);
     // Nothing to redownload before a report is present.
     EXPECT_FALSE(drawn::shown(" Redownload METARS Now "));
@@ -555,7 +560,7 @@ TEST_F(WeatherSearchPage, RedownloadRelaunchesTheTypedAirportsAndRestartsTheCoun
     EXPECT_EQ(launches[1].station, 2);
     EXPECT_EQ(launches[1].icao, "LSGG");
     EXPECT_FLOAT_EQ(refresh.timer, 0.0f);
-    EXPECT_EQ(std::string(uiState.weatherSearch.stations[0].typedIcao.data()), "LSZH");
+    EXPECT_EQ(lookups[0].icao, "LSZH");
 
     lookups[0].busy = 1;
     simhost::runFrame();
