@@ -2,6 +2,7 @@
 // the departure, arrival and alternate airports each with its ICAO field, Get button and METAR,
 // and the decoded reports side by side.
 
+#include "ui/settings_window/column_sets.h"
 #include "ui/settings_window/drawn_controls.h"
 #include "ui/settings_window/weather_pages.h"
 #include "ui/settings_window/weather_texts.h"
@@ -253,8 +254,9 @@ const char* labelOf(const ReportRow& row, const SearchedAirport& airport) {
     return row.label;
 }
 
-// One airport's label column or value column of the report.
-void drawReportColumn(WeatherTable* table, const SearchedAirport& airport, bool values) {
+// One airport's label column or value column of the report, whose values take valueWidth.
+void drawReportColumn(WeatherTable* table, const SearchedAirport& airport, bool values,
+                      float valueWidth) {
     ImGui::NewLine();
     int group = reportRows[0].group;
     for (const ReportRow& row : reportRows) {
@@ -266,10 +268,11 @@ void drawReportColumn(WeatherTable* table, const SearchedAirport& airport, bool 
         if (isBlank(text)) {
             continue;
         }
+        const int lines = reportValueLines(text, valueWidth);
         if (values) {
-            drawValueText(text);
+            drawReportValue(text, lines, valueWidth);
         } else {
-            drawText(labelOf(row, airport));
+            drawReportLabel(labelOf(row, airport), lines);
         }
     }
 }
@@ -279,16 +282,18 @@ void drawReports(const RowContext& context) {
     if (!anyMetarShown(services)) {
         return;
     }
-    ImGui::Columns(2 * searchedStationCount, "AirportsMetarsReports", false);
+    const float labels = context.layout.childWidth / 9.0f;
+    const float values = context.layout.childWidth / 4.5f;
+    static_assert(searchedStationCount == 3);
+    beginColumns("AirportsMetarsReports", 2 * searchedStationCount,
+                 {labels, values, labels, values, labels, values});
     for (int station = 0; station < searchedStationCount; ++station) {
-        ImGui::SetColumnWidth(2 * station, context.layout.childWidth / 9.0f);
-        ImGui::SetColumnWidth(2 * station + 1, context.layout.childWidth / 4.5f);
-    }
-    for (const SearchedAirport& airport : searchedAirports) {
+        const SearchedAirport& airport = searchedAirports[station];
         WeatherTable* table = services->*airport.table;
-        drawReportColumn(table, airport, false);
+        const float valueWidth = columnTextWidth(2 * station + 1);
+        drawReportColumn(table, airport, false, valueWidth);
         ImGui::NextColumn();
-        drawReportColumn(table, airport, true);
+        drawReportColumn(table, airport, true, valueWidth);
         ImGui::NextColumn();
     }
     ImGui::Columns(1);
@@ -305,10 +310,8 @@ void drawWeatherSearchPage(const RowContext& context) {
     drawRefreshRow(context, page);
     ImGui::NewLine();
     ImGui::Separator();
-    ImGui::Columns(searchedStationCount, "RealWeatherSearchColumns", false);
-    for (int station = 0; station < searchedStationCount; ++station) {
-        ImGui::SetColumnWidth(station, context.layout.childWidth / 3.0f);
-    }
+    beginEqualColumns("RealWeatherSearchColumns", searchedStationCount,
+                      context.layout.childWidth / 3.0f);
     for (int station = 0; station < searchedStationCount; ++station) {
         drawAirportColumn(context, station, page.stations[station]);
         ImGui::NextColumn();

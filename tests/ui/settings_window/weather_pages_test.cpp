@@ -12,6 +12,7 @@
 #include "weather/store/weather_store.h"
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -307,6 +308,8 @@ TEST_F(LiveWeatherPage, TheAreaAheadIsNamedByItsReportItsAirportOrItsPosition) {
         // 600 s of transition: 2 degrees.
         {"forecast, airport far", 0, 49.0, "LSZH", "Ahead Area",
          "AHEAD Cirelumo Auto METAR Builder : ", true},
+        // No airport within 40 NM: the station is the predicted point itself.
+        {"forecast, no airport", 0, 47.0, "", "", "AHEAD Cirelumo Auto METAR Builder : ", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -322,7 +325,11 @@ TEST_F(LiveWeatherPage, TheAreaAheadIsNamedByItsReportItsAirportOrItsPosition) {
         state.stationIcao = c.stationIcao;
         showTab(drawLiveWeatherPage);
         EXPECT_EQ(drawn::textAfter(currentWeatherStatusText), c.shown);
-        EXPECT_TRUE(drawn::shown(c.heading));
+        // The heading stands below the status line, named or not.
+        const DrawnControl* status = drawn::find(currentWeatherStatusText);
+        const DrawnControl* heading = drawn::find(c.heading);
+        ASSERT_TRUE(status && heading);
+        EXPECT_GE(heading->top, status->bottom);
         EXPECT_EQ(drawn::shown("Ahead Latitude"), c.positionRows);
         EXPECT_EQ(drawn::shown("Ahead Name"), !c.positionRows);
     }
@@ -388,6 +395,89 @@ TEST_F(LiveWeatherPage, BriefingRowsShowOnlyFilledEntriesLevelWithTheirLabels) {
     const DrawnControl* visibilityValue = drawn::find("10.00 SM | 16.09 KM");
     ASSERT_TRUE(visibility && visibilityValue);
     EXPECT_NEAR(visibility->top, visibilityValue->top, 0.5f);
+}
+
+// A cloud summary of three layers, as the decoders write it: one line per layer.
+constexpr const char* threeLayers = "FEW at 3000 ft AGL | 4400 ft MSL\n"
+                                    "SCT at 4500 ft AGL | 5900 ft MSL\n"
+                                    "BKN at 8000 ft AGL | 9400 ft MSL";
+
+// The text items of the last frame that overlap another one.
+std::string overlappingTexts() {
+    std::vector<DrawnControl> items;
+    for (const DrawnControl& control : drawnControls()) {
+        if (control.kind == DrawnKind::Text) {
+            items.push_back(control);
+        }
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        for (std::size_t j = i + 1; j < items.size(); ++j) {
+            const DrawnControl& a = items[i];
+            const DrawnControl& b = items[j];
+            if (a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom) {
+                return a.label + " and " + b.label;
+            }
+        }
+    }
+    return "";
+}
+
+// Whether the label and the text starting with value stand on one line, the label to the left.
+bool levelWith(const std::string& label, const std::string& value) {
+    const DrawnControl* l = drawn::find(label);
+    for (const DrawnControl& control : drawnControls()) {
+        if (l && control.kind == DrawnKind::Text && control.label.rfind(value, 0) == 0) {
+            return std::abs(control.top - l->top) < 0.5f && l->right <= control.left;
+        }
+    }
+    return false;
+}
+
+TEST_F(WeatherPages, ReportValuesShowEveryLineAndTheRowsBelowStayLevel) {
+    struct Case {
+        const char* name;
+        void (*page)(const RowContext&);
+        const char* cloudsLabel;
+        const char* belowLabel; // a row under a value of two lines
+        const char* belowValue;
+    };
+    const Case cases[] = {
+        {"area ahead", drawLiveWeatherPage, "Sky Condition", "Precipitation", "Rain"},
+        {"area behind", drawLiveWeatherPage, "Sky Condition", "Precipitation", "Snow"},
+        {"departure", drawWeatherSearchPage, "Clouds", "Runways status", "Wet"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.name;
+        const auto write = [&](const char* key, const char* text) {
+            if (name == "area ahead") {
+                writeWeather(liveTable, key, text, 1.0f);
+            } else if (name == "area behind") {
+                backward[backwardAreaIndex(key)].text = text;
+            } else {
+                writeWeather(stationTables[0], key, text, 1.0f);
+            }
+        };
+        clearWeatherTable(liveTable);
+        clearWeatherTable(stationTables[0]);
+        backward = {};
+        withMetarAhead();
+        state.backwardMetarPresent = name == "area behind" ? 1 : 0;
+        lookups[0].done = lookups[0].present = 1;
+        write("METAR", "LSZH 291450Z 24008KT 9999 FEW030 SCT045 BKN080 12/07 Q1015");
+        write("TOTALCLOUDSCOVERAGE", threeLayers);
+        // Two lines above a row in the live briefing and in the airport report.
+        write("WXCONDITION", "Light Rain\nMist");
+        write("FLIGHTCATEGORY", "VFR\nMarginal");
+        write(name == "departure" ? "RUNWAYFRICTION" : "PRECIPITATION", c.belowValue);
+        showTab(c.page);
+        for (const char* layer : {"FEW at 3000 ft", "SCT at 4500 ft", "BKN at 8000 ft"}) {
+            EXPECT_TRUE(textStartingWith(layer)) << layer;
+        }
+        EXPECT_TRUE(levelWith(c.cloudsLabel, "FEW at 3000 ft"));
+        EXPECT_TRUE(levelWith(c.belowLabel, c.belowValue));
+        EXPECT_EQ(overlappingTexts(), "");
+    }
 }
 
 TEST_F(LiveWeatherPage, TextsFromTheWebAreDrawnAsTheyStandAndCutToTheirColumn) {
