@@ -361,30 +361,49 @@ void drawAreaMetars(const RowContext& context, const LiveWeatherState& state,
     ImGui::NewLine();
 }
 
-// The detail rows of an area in its label column (values false) or its value column, whose texts
-// take valueWidth.
-void drawDetailRows(const AreaEntries& area, bool values, float valueWidth) {
-    const auto drawRow = [&](const char* label, std::string_view text) {
-        const int lines = reportValueLines(text, valueWidth);
+// The value column's width and the lines each detail row's value takes in it (and the row shown
+// with it), measured once for the label and the value column.
+struct DetailLines {
+    float valueWidth = 0.0f;
+    int own[std::size(detailRows)] = {};
+    int following[std::size(detailRows)] = {};
+};
+
+DetailLines measureDetailRows(const AreaEntries& area, float valueWidth) {
+    DetailLines lines;
+    lines.valueWidth = valueWidth;
+    for (std::size_t i = 0; i < std::size(detailRows); ++i) {
+        const DetailRow& row = detailRows[i];
+        lines.own[i] = reportValueLines(area.text(row.key), valueWidth);
+        if (row.followingLabel) {
+            lines.following[i] = reportValueLines(area.text(row.followingKey), valueWidth);
+        }
+    }
+    return lines;
+}
+
+// The detail rows of an area in its label column (values false) or its value column.
+void drawDetailRows(const AreaEntries& area, bool values, const DetailLines& lines) {
+    const auto drawRow = [&](const char* label, std::uint32_t key, int rowLines) {
         if (values) {
-            drawReportValue(text, lines, valueWidth);
+            drawReportValue(area.text(key), rowLines, lines.valueWidth);
         } else {
-            drawReportLabel(label, lines);
+            drawReportLabel(label, rowLines);
         }
     };
     int group = detailRows[0].group;
-    for (const DetailRow& row : detailRows) {
+    for (std::size_t i = 0; i < std::size(detailRows); ++i) {
+        const DetailRow& row = detailRows[i];
         if (row.group != group) {
             ImGui::NewLine();
             group = row.group;
         }
-        const std::string_view text = area.text(row.key);
-        if (isBlank(text)) {
+        if (isBlank(area.text(row.key))) {
             continue;
         }
-        drawRow(row.label, text);
+        drawRow(row.label, row.key, lines.own[i]);
         if (row.followingLabel) {
-            drawRow(row.followingLabel, area.text(row.followingKey));
+            drawRow(row.followingLabel, row.followingKey, lines.following[i]);
         }
     }
 }
@@ -407,8 +426,8 @@ void drawAreaBriefings(const RowContext& context, const LiveWeatherState& state)
     drawText("Ahead Distance");
     drawText("Ahead Heading");
     ImGui::NewLine();
-    const float aheadValueWidth = columnTextWidth(1);
-    drawDetailRows(ahead, false, aheadValueWidth);
+    const DetailLines aheadLines = measureDetailRows(ahead, columnTextWidth(1));
+    drawDetailRows(ahead, false, aheadLines);
 
     ImGui::NextColumn();
     drawScaledText("", 1.1f);
@@ -424,7 +443,7 @@ void drawAreaBriefings(const RowContext& context, const LiveWeatherState& state)
     drawValueCell(ahead.text(distanceKey));
     drawValueCell(ahead.text(headingKey));
     ImGui::NewLine();
-    drawDetailRows(ahead, true, aheadValueWidth);
+    drawDetailRows(ahead, true, aheadLines);
 
     ImGui::NextColumn();
     const bool behindShown =
@@ -438,8 +457,8 @@ void drawAreaBriefings(const RowContext& context, const LiveWeatherState& state)
         drawText("Backward Distance");
         drawText("Backward Heading");
         ImGui::NewLine();
-        const float behindValueWidth = columnTextWidth(3);
-        drawDetailRows(behind, false, behindValueWidth);
+        const DetailLines behindLines = measureDetailRows(behind, columnTextWidth(3));
+        drawDetailRows(behind, false, behindLines);
 
         ImGui::NextColumn();
         drawScaledText("", 1.1f);
@@ -449,7 +468,7 @@ void drawAreaBriefings(const RowContext& context, const LiveWeatherState& state)
         drawValueCell(behind.text(distanceKey));
         drawValueCell(behind.text(headingKey));
         ImGui::NewLine();
-        drawDetailRows(behind, true, behindValueWidth);
+        drawDetailRows(behind, true, behindLines);
     }
     ImGui::Columns(1);
 }

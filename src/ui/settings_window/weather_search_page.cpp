@@ -254,12 +254,29 @@ const char* labelOf(const ReportRow& row, const SearchedAirport& airport) {
     return row.label;
 }
 
-// One airport's label column or value column of the report, whose values take valueWidth.
+// The value column's width and the lines each report row's value takes in it, measured once for
+// the label and the value column.
+struct ReportLines {
+    float valueWidth = 0.0f;
+    int of[std::size(reportRows)] = {};
+};
+
+ReportLines measureReportRows(WeatherTable* table, float valueWidth) {
+    ReportLines lines;
+    lines.valueWidth = valueWidth;
+    for (std::size_t i = 0; i < std::size(reportRows); ++i) {
+        lines.of[i] = reportValueLines(entryAt(table, reportRows[i].key).text, valueWidth);
+    }
+    return lines;
+}
+
+// One airport's label column or value column of the report.
 void drawReportColumn(WeatherTable* table, const SearchedAirport& airport, bool values,
-                      float valueWidth) {
+                      const ReportLines& lines) {
     ImGui::NewLine();
     int group = reportRows[0].group;
-    for (const ReportRow& row : reportRows) {
+    for (std::size_t i = 0; i < std::size(reportRows); ++i) {
+        const ReportRow& row = reportRows[i];
         if (row.group != group) {
             ImGui::NewLine();
             group = row.group;
@@ -268,11 +285,10 @@ void drawReportColumn(WeatherTable* table, const SearchedAirport& airport, bool 
         if (isBlank(text)) {
             continue;
         }
-        const int lines = reportValueLines(text, valueWidth);
         if (values) {
-            drawReportValue(text, lines, valueWidth);
+            drawReportValue(text, lines.of[i], lines.valueWidth);
         } else {
-            drawReportLabel(labelOf(row, airport), lines);
+            drawReportLabel(labelOf(row, airport), lines.of[i]);
         }
     }
 }
@@ -290,10 +306,10 @@ void drawReports(const RowContext& context) {
     for (int station = 0; station < searchedStationCount; ++station) {
         const SearchedAirport& airport = searchedAirports[station];
         WeatherTable* table = services->*airport.table;
-        const float valueWidth = columnTextWidth(2 * station + 1);
-        drawReportColumn(table, airport, false, valueWidth);
+        const ReportLines lines = measureReportRows(table, columnTextWidth(2 * station + 1));
+        drawReportColumn(table, airport, false, lines);
         ImGui::NextColumn();
-        drawReportColumn(table, airport, true, valueWidth);
+        drawReportColumn(table, airport, true, lines);
         ImGui::NextColumn();
     }
     ImGui::Columns(1);
