@@ -72,7 +72,9 @@ constexpr ReportEntry reportEntries[] = {
     {"TEMPERATURE_GL", "12.00 C | 53.60 F"},
     {"DEWPOINT_GL", "7.00 C | 44.60 F"},
     {"PRESSURE_SL", "1015 hPa | 29.97 inHg"},
-    {"TOTALCLOUDSCOVERAGE", "FEW at 3000 ft AGL | 4400 ft MSL"},
+    // One line per cloud layer of the METAR.
+    {"TOTALCLOUDSCOVERAGE", "FEW at 3000 ft AGL | 4400 ft MSL\nSCT at 4500 ft AGL | 5900 ft MSL\n"
+                            "BKN at 8000 ft AGL | 9400 ft MSL"},
     {"STATIONDISTANCE", "1.51 NM | 2.79 KM"},
     {"STATIONHEADING", "330 degrees"},
 };
@@ -97,7 +99,7 @@ void showLiveWeatherReports() {
 // One airport looked up with its report, the refresh counting down.
 void showAirportReport() {
     pluginState.runningTime = 30.0f;
-    uiState.weatherSearch.stations[0].typedIcao = {'L', 'S', 'Z', 'H'};
+    departureLookup.icao = "LSZH";
     departureLookup.done = 1;
     departureLookup.present = 1;
     stationRefresh.interval = 3600.0f;

@@ -1,6 +1,7 @@
 // The About page: who makes the plug-in, its version and edition, where to find updates and
 // support (each address with a button that copies it), the download time-out and the debugger.
 
+#include "ui/settings_window/column_sets.h"
 #include "ui/settings_window/drawn_controls.h"
 #include "ui/settings_window/frame_context.h"
 
@@ -93,8 +94,7 @@ void drawAboutPage(const FrameContext& frame) {
     ImGui::NewLine();
     ImGui::NewLine();
 
-    ImGui::Columns(2, "AboutColumns", false);
-    ImGui::SetColumnWidth(0, frame.layout.childWidth / 7.0f);
+    beginColumns("AboutColumns", 2, {frame.layout.childWidth / 7.0f});
     drawFirstColumn();
     ImGui::NextColumn();
     drawSecondColumn(frame);

@@ -147,6 +147,10 @@ const UserPresetRow userPresets[userPresetCount] = {
 };
 
 constexpr float defaultsResultSeconds = 5.0f;
+constexpr const char* defaultsLoadedText =
+    "All settings have been loaded from Default Cirelumo Settings successfully!";
+constexpr const char* defaultsSaveFailedText =
+    "Default Cirelumo Settings are loaded but could not be saved into Settings.json!";
 constexpr float resetTransparency = 0.38f;
 
 void drawLine(const FrameContext& frame, LayoutPoint from, LayoutPoint to) {
@@ -250,15 +254,17 @@ void drawFactoryDefaults(const FrameContext& frame) {
         if (row.defaultsTimer > 0.0f && row.defaultsTimer <= defaultsResultSeconds) {
             if (!row.defaultsApplied) {
                 restoreFactoryDefaults();
-                saveSettingsFile();
+                row.defaultsFailed = !succeeded(saveSettings(settingsFilePath));
                 row.defaultsApplied = true;
             }
-            row.defaultsLoaded = true;
             row.defaultsHoverText = "";
-            drawHoverText(frame.hover,
-                          "All settings have been loaded from Default Cirelumo Settings "
-                          "successfully!",
-                          opaqueGreen);
+            // As for the presets: a failure is told in red and leaves the combo on its choice.
+            if (row.defaultsFailed) {
+                drawHoverText(frame.hover, defaultsSaveFailedText, opaqueRed);
+            } else {
+                row.defaultsLoaded = true;
+                drawHoverText(frame.hover, defaultsLoadedText, opaqueGreen);
+            }
         } else if (row.defaultsTimer > defaultsResultSeconds) {
             row.defaultsHoverText = defaultsHoverTextAfterLoad;
             row.defaultsApplied = false;

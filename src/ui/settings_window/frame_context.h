@@ -27,6 +27,9 @@ struct FrameContext {
 void drawSplash(const FrameContext& frame);     // while the splash is shown
 void handOverSplash(const FrameContext& frame); // every frame
 void drawPageArea(const FrameContext& frame);   // inside the page area
+// What chooses the page of the page area, as one number: each page has a page area of its own,
+// whose scroll position and height never reach another page's first frame.
+int pageAreaKey(const FrameContext& frame);
 void drawSettingsPage(const FrameContext& frame);
 void drawPowerPages(const FrameContext& frame); // power on, confirmations, About
 void drawAboutPage(const FrameContext& frame);

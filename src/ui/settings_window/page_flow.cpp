@@ -49,6 +49,10 @@ const char* warmUpRemainingText(float remaining) {
     return text.c_str();
 }
 
+bool warmUpPassed(const FrameContext& frame) {
+    return frame.clocks.flightTime > warmUpDelay && frame.plugin.startupCountdown > warmUpDelay;
+}
+
 void drawWarmUpNotice(const FrameContext& frame) {
     float remaining = 0.0f;
     if (frame.plugin.startupCountdown <= warmUpDelay) {
@@ -170,9 +174,35 @@ void drawPageArea(const FrameContext& frame) {
     drawPowerPages(frame);
 }
 
+int pageAreaKey(const FrameContext& frame) {
+    const SettingsValues& settings = frame.settings;
+    const bool chooses[] = {
+        settings.currentButtonTabAtmosphereSelected != 0,
+        settings.currentButtonTabCloudsSelected != 0,
+        settings.currentButtonTabWaterSelected != 0,
+        settings.currentButtonTabScenerySelected != 0,
+        settings.currentButtonTabWeatherSelected != 0,
+        settings.currentButtonTabAboutSelected != 0,
+        settings.currentButtonTabWeatherLiveWeatherSelected != 0,
+        settings.currentButtonTabWeatherSearchWeatherSelected != 0,
+        settings.currentButtonTabWeatherLocalWeatherSelected != 0,
+        frame.plugin.turnedOff != 0,
+        uiState.powerOffConfirm,
+        uiState.restartConfirm,
+        uiState.splashActive,
+        uiState.settingsPageFlag,
+        warmUpPassed(frame),
+    };
+    int key = 0;
+    for (const bool choice : chooses) {
+        key = 2 * key + (choice ? 1 : 0);
+    }
+    return key;
+}
+
 void drawSettingsPage(const FrameContext& frame) {
     uiState.pageTitle = "Settings";
-    if (frame.clocks.flightTime > warmUpDelay && frame.plugin.startupCountdown > warmUpDelay) {
+    if (warmUpPassed(frame)) {
         updateSelectedTab(frame.settings);
         if (const TabBuilder builder = tabBuilder(uiState.selectedTab)) {
             builder(frame.rows());

@@ -171,12 +171,11 @@ void drawPercentSlider(float& value, float defaultValue, float maximum, float mi
     const float low = std::min(minimum, maximum);
     const float high = std::max(minimum, maximum);
     float v = value;
-    // A stored value outside the range (a hand-edited file, the other row of an auto and manual
-    // pair) is shown as the slider holds it, at the range's end; it stays stored until edited.
-    const float shown = std::clamp(v, low, high);
+    // The percentage tells the value the setting holds, also outside the range (a hand-edited
+    // file, the other row of an auto and manual pair), where the slider stands at its end; the
+    // value stays stored until edited.
     char percentText[64];
-    std::snprintf(percentText, sizeof percentText, "%d",
-                  percentOfSliderRange(shown, minimum, maximum));
+    std::snprintf(percentText, sizeof percentText, "%d", percentOfSliderRange(v, minimum, maximum));
 
     ImGui::TextUnformatted("     ");
     ImGui::SameLine();
@@ -191,8 +190,7 @@ void drawPercentSlider(float& value, float defaultValue, float maximum, float mi
     }
     hoverTextOfLastItem(hover, hoverText);
 
-    const float shownNow = std::clamp(v, low, high);
-    const bool inBand = bandLow <= shownNow && shownNow <= bandHigh;
+    const bool inBand = bandLow <= v && v <= bandHigh;
     pushButtonColors(inBand ? greenButton : yellowButton);
     ImGui::SameLine();
     if (drawButton(defaultButtonId).clicked) {

@@ -68,8 +68,9 @@ bool drawCombo(const char* label, int& current, const char* const items[], int i
 // no number), a small default button, green while the value lies in [bandLow, bandHigh] and
 // yellow outside, and the value as an integer percentage of the range (at least 1). The range
 // runs from minimum at the left to maximum at the right (a row may pass them reversed). What the
-// slider gives back is clamped to the range; a stored value outside it is shown clamped (the
-// percentage and the button's colour too) and stays stored until edited.
+// slider gives back is clamped to the range; a stored value outside it stays stored until edited,
+// the slider standing at the range's end while the percentage (above 100 past the maximum) and
+// the button's colour tell the stored value.
 // manualPending, when given, is raised while the slider is held and by the default button.
 void drawPercentSlider(float& value, float defaultValue, float maximum, float minimum,
                        const char* sliderId, const char* displayText, const char* defaultButtonId,

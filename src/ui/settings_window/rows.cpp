@@ -1,6 +1,7 @@
 // Row tables laid out with the row widgets.
 
 #include "ui/settings_window/rows.h"
+#include "ui/settings_window/column_sets.h"
 #include "ui/settings_window/drawn_controls.h"
 
 #include <cstdio>
@@ -80,13 +81,14 @@ bool drawRow(const Row& row, const RowContext& context) {
     case RowKind::BeginBlock:
     case RowKind::EndBlock:
         break;
-    case RowKind::ColumnSet:
-        ImGui::Columns(4, row.label, false);
-        ImGui::SetColumnWidth(0, context.layout.childWidth / firstColumnDivisor);
+    case RowKind::ColumnSet: {
+        const float first = context.layout.childWidth / firstColumnDivisor;
+        const float other = context.layout.childWidth / otherColumnDivisor;
+        beginColumns(row.label, 4, {first, other, other, other});
         break;
+    }
     case RowKind::Column:
         ImGui::NextColumn();
-        ImGui::SetColumnWidth(row.column, context.layout.childWidth / otherColumnDivisor);
         break;
     case RowKind::EndColumns:
         ImGui::Columns(1);

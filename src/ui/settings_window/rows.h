@@ -36,8 +36,9 @@ enum class RowKind : std::uint8_t {
     SectionHead,    // the section switch, a separator and a new line; its body only while it is 1
     BeginBlock,     // opens a block: the rows up to the matching EndBlock
     EndBlock,       // ends the innermost section body or block
-    ColumnSet,      // four legacy columns with the label as id, no border; column 0 is narrow
-    Column,         // moves into column 1, 2 or 3 and gives it its width
+    ColumnSet,      // four legacy columns with the label as id, no border, at their widths from
+                    // the start: column 0 narrow, columns 1 to 3 wide
+    Column,         // moves into column 1, 2 or 3
     EndColumns,     // back to one column
     ColumnHeader,   // font scale 1.1, the label, a new line
     Heading,        // font scale 1.1, the label, a separator and a new line

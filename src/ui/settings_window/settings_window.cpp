@@ -51,6 +51,9 @@ void drawSettingsWindow(CireluWidget& window) {
     ImGui::PushStyleVar(ImGuiStyleVar_Alpha, uiState.windowAlpha);
     const ImVec2 pageSize(frame.layout.w / layout::pageAreaSize.xDivisor,
                           frame.layout.h / layout::pageAreaSize.yDivisor);
+    // A page area of its own for each page: the GUI lays a child window out by its scroll
+    // position and height of the frame before, which must be the page's own.
+    ImGui::PushID(pageAreaKey(frame));
     ImGui::BeginChild("clmChildWindow", pageSize, false, ImGuiWindowFlags_HorizontalScrollbar);
     drawPageArea(frame);
     CLM_RECORD_RECT(DrawnKind::Area, "clmChildWindow", 0, ImGui::GetWindowPos(),
@@ -58,6 +61,7 @@ void drawSettingsWindow(CireluWidget& window) {
                            ImGui::GetWindowPos().y + ImGui::GetWindowSize().y),
                     false);
     ImGui::EndChild();
+    ImGui::PopID();
     ImGui::PopStyleVar();
 
     if (!uiState.splashActive) {

@@ -9,7 +9,6 @@
 #include "XPLMProcessing.h"
 
 #include <cstdint>
-#include <string_view>
 
 struct LiveWeatherState;
 struct ManualPendingFlags;
@@ -69,11 +68,12 @@ struct SettingsWindowServices {
     // Writes the custom cloud preset 1, 2 or 3 at once and sets preset back to 0.
     void (*applyCloudPreset)(std::int32_t& preset) = nullptr;
     // The Weather Search page's airports, departure, arrival and alternate: their lookups (the
-    // page reads their flags and clears done after showing a failure), their launchers (given the
-    // ICAO with its white space removed; false when refused, with no request made) and the refresh
-    // that relaunches them, whose timer the redownload button restarts.
+    // page's fields edit their icao in place; the page reads their flags and clears done after
+    // showing a failure), their launchers (each looking up its lookup's icao, which the page has
+    // rid of white space; false when refused, with no request made) and the refresh that
+    // relaunches them, whose timer the redownload button restarts.
     StationMetarLookup* stationLookups[3] = {};
-    bool (*startStationLookup[3])(std::string_view icao) = {};
+    bool (*startStationLookup[3])() = {};
     StationRefresh* stationRefresh = nullptr;
 
     // Window placement. The window names itself as the main window at every draw, asks where the

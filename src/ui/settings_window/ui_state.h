@@ -44,10 +44,10 @@ struct DefaultsRowState {
     const char* defaultsHoverText = defaultsHoverTextAtLoad; // the full reset leaves it
 };
 
-// One airport of the Weather Search page: what the user typed, the Get button's request (served
-// in the same frame), the empty-field error and how long the failure text has been shown.
+// One airport of the Weather Search page: the Get button's request (served in the same frame),
+// the empty-field error and how long the failure text has been shown. What the user types is the
+// airport lookup's own icao.
 struct StationSearchState {
-    std::array<char, 32> typedIcao{}; // zero-terminated
     std::uint8_t lookupRequested = 0;
     std::uint8_t emptyIcaoError = 0;
     float failureTimer = 0.0f;
@@ -105,7 +105,7 @@ struct UiState {
 extern UiState uiState;
 
 // For the full reset: the window starts again on its splash, and every preset or defaults action
-// under way ends silently; the Weather Search page forgets its typed airports, requests and
-// messages, and the briefing its cloud flags. The selected tab, the preset choice and the
-// defaults' hover text stay.
+// under way ends silently; the Weather Search page forgets its requests and messages (the
+// lookups' own reset empties the typed airports), and the briefing its cloud flags. The selected
+// tab, the preset choice and the defaults' hover text stay.
 void resetSettingsWindow();

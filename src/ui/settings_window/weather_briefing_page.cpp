@@ -2,6 +2,7 @@
 // a title over borderless columns of labels and grey values, ending with a separator and an empty
 // line.
 
+#include "ui/settings_window/column_sets.h"
 #include "ui/settings_window/rows.h"
 #include "ui/settings_window/ui_state.h"
 #include "ui/settings_window/weather_briefing.h"
@@ -58,9 +59,9 @@ void drawCellValue(const BlockTexts& texts, const Cell& cell) {
     }
 }
 
-void beginBlock(const char* title, const char* id, int columns) {
+void beginBlock(const char* title, const char* id, int columns, float width) {
     drawText(title);
-    ImGui::Columns(columns, id, false);
+    beginEqualColumns(id, columns, width);
 }
 
 void endBlock() {
@@ -80,18 +81,18 @@ void drawAirportBlock(const BlockTexts& texts, float childWidth) {
         {{"Distance", at("STATIONDISTANCE")}, {"Heading", at("STATIONHEADING")}},
         {{"Lat", at("LATITUDE")}, {"Lon", at("LONGITUDE")}},
     };
-    beginBlock("Nearest Airport Details :", "CurrentWeathernearstairport", 8);
-    int column = 0;
+    drawText("Nearest Airport Details :");
+    const float labels = childWidth / 14.5f;
+    const float values = childWidth / 5.5f;
+    beginColumns("CurrentWeathernearstairport", 8,
+                 {labels, values, labels, values, labels, values, labels, values});
     for (const Pair& pair : pairs) {
-        ImGui::SetColumnWidth(column, childWidth / 14.5f);
         drawText(pair.first.label);
         drawText(pair.second.label);
         ImGui::NextColumn();
-        ImGui::SetColumnWidth(column + 1, childWidth / 5.5f);
         drawCellValue(texts, pair.first);
         drawCellValue(texts, pair.second);
         ImGui::NextColumn();
-        column += 2;
     }
     endBlock();
 }
@@ -100,9 +101,8 @@ void drawAirportBlock(const BlockTexts& texts, float childWidth) {
 template <std::size_t N>
 void drawValueBlock(const BlockTexts& texts, const char* title, const char* id,
                     const Cell (&cells)[N], float childWidth) {
-    beginBlock(title, id, static_cast<int>(N));
+    beginBlock(title, id, static_cast<int>(N), childWidth / static_cast<float>(N));
     for (std::size_t i = 0; i < N; ++i) {
-        ImGui::SetColumnWidth(static_cast<int>(i), childWidth / static_cast<float>(N));
         drawText(cells[i].label);
         drawCellValue(texts, cells[i]);
         ImGui::NextColumn();
@@ -123,9 +123,8 @@ void drawCloudBlock(const BlockTexts& texts, const char* title, const char* id,
     for (int layer = 0; layer < 3; ++layer) {
         shown[layer] = !isBlank(entryAt(texts.table, columns[0].keys[layer]).text);
     }
-    beginBlock(title, id, 4);
+    beginBlock(title, id, 4, childWidth / 4.0f);
     for (int i = 0; i < 4; ++i) {
-        ImGui::SetColumnWidth(i, childWidth / 4.0f);
         drawText(columns[i].label);
         for (int layer = 0; layer < 3; ++layer) {
             if (shown[layer]) {
@@ -154,9 +153,8 @@ void drawLevelBlock(const BlockTexts& texts, float childWidth) {
         {"Temperature", levelsOf("TEMPERATURE")},
         {"Dewpoint", levelsOf("DEWPOINT")},
     };
-    beginBlock("Aircraft Position : Weather Aloft", "CurrentWeatherWinds", 8);
+    beginBlock("Aircraft Position : Weather Aloft", "CurrentWeatherWinds", 8, childWidth / 8.0f);
     for (int i = 0; i < 8; ++i) {
-        ImGui::SetColumnWidth(i, childWidth / 8.0f);
         drawText(columns[i].label);
         ImGui::SetWindowFontScale(0.97f);
         for (const std::uint32_t key : columns[i].keys) {

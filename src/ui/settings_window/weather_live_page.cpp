@@ -3,6 +3,7 @@
 // the area ahead and the area left behind and their briefings; while it is off, the custom cloud
 // presets.
 
+#include "ui/settings_window/column_sets.h"
 #include "ui/settings_window/drawn_controls.h"
 #include "ui/settings_window/weather_pages.h"
 #include "ui/settings_window/weather_texts.h"
@@ -311,7 +312,12 @@ void drawAreaMetar(const LiveWeatherState& state, std::string_view name, const c
                    const AreaEntries& area) {
     drawBoxedText(state.statusText, nullptr);
     ImGui::SameLine();
-    drawBoxedText(name, nullptr);
+    // An area without a name still ends the status line, so that the heading goes below it.
+    if (name.empty()) {
+        drawText("");
+    } else {
+        drawBoxedText(name, nullptr);
+    }
     drawText(heading);
     drawValueText(area.text(metarKey), 3);
 }
@@ -320,9 +326,7 @@ void drawAreaMetars(const RowContext& context, const LiveWeatherState& state,
                     const PageClocks& clocks) {
     ImGui::Separator();
     ImGui::NewLine();
-    ImGui::Columns(2, "LiveMetarSettingsColumns", false);
-    ImGui::SetColumnWidth(0, context.layout.childWidth / 2.0f);
-    ImGui::SetColumnWidth(1, context.layout.childWidth / 2.0f);
+    beginEqualColumns("LiveMetarSettingsColumns", 2, context.layout.childWidth / 2.0f);
     const SettingsWindowServices& services = *context.services;
     if (clocks.past(aheadColumnAfter) && state.fetchDone) {
         const AreaEntries ahead{services.liveWeather, nullptr};
@@ -357,9 +361,39 @@ void drawAreaMetars(const RowContext& context, const LiveWeatherState& state,
     ImGui::NewLine();
 }
 
-void drawDetailLabels(const AreaEntries& area) {
+// The value column's width and the lines each detail row's value takes in it (and the row shown
+// with it), measured once for the label and the value column.
+struct DetailLines {
+    float valueWidth = 0.0f;
+    int own[std::size(detailRows)] = {};
+    int following[std::size(detailRows)] = {};
+};
+
+DetailLines measureDetailRows(const AreaEntries& area, float valueWidth) {
+    DetailLines lines;
+    lines.valueWidth = valueWidth;
+    for (std::size_t i = 0; i < std::size(detailRows); ++i) {
+        const DetailRow& row = detailRows[i];
+        lines.own[i] = reportValueLines(area.text(row.key), valueWidth);
+        if (row.followingLabel) {
+            lines.following[i] = reportValueLines(area.text(row.followingKey), valueWidth);
+        }
+    }
+    return lines;
+}
+
+// The detail rows of an area in its label column (values false) or its value column.
+void drawDetailRows(const AreaEntries& area, bool values, const DetailLines& lines) {
+    const auto drawRow = [&](const char* label, std::uint32_t key, int rowLines) {
+        if (values) {
+            drawReportValue(area.text(key), rowLines, lines.valueWidth);
+        } else {
+            drawReportLabel(label, rowLines);
+        }
+    };
     int group = detailRows[0].group;
-    for (const DetailRow& row : detailRows) {
+    for (std::size_t i = 0; i < std::size(detailRows); ++i) {
+        const DetailRow& row = detailRows[i];
         if (row.group != group) {
             ImGui::NewLine();
             group = row.group;
@@ -367,27 +401,9 @@ void drawDetailLabels(const AreaEntries& area) {
         if (isBlank(area.text(row.key))) {
             continue;
         }
-        drawText(row.label);
+        drawRow(row.label, row.key, lines.own[i]);
         if (row.followingLabel) {
-            drawText(row.followingLabel);
-        }
-    }
-}
-
-void drawDetailValues(const AreaEntries& area) {
-    int group = detailRows[0].group;
-    for (const DetailRow& row : detailRows) {
-        if (row.group != group) {
-            ImGui::NewLine();
-            group = row.group;
-        }
-        const std::string_view text = area.text(row.key);
-        if (isBlank(text)) {
-            continue;
-        }
-        drawValueCell(text);
-        if (row.followingLabel) {
-            drawValueCell(area.text(row.followingKey));
+            drawRow(row.followingLabel, row.followingKey, lines.following[i]);
         }
     }
 }
@@ -396,10 +412,7 @@ void drawAreaBriefings(const RowContext& context, const LiveWeatherState& state)
     const SettingsWindowServices& services = *context.services;
     const AreaEntries ahead{services.liveWeather, nullptr};
     const bool aheadArea = namedAheadArea(state);
-    ImGui::Columns(4, "LiveMetarReport", false);
-    for (int column = 0; column < 4; ++column) {
-        ImGui::SetColumnWidth(column, context.layout.childWidth / 4.0f);
-    }
+    beginEqualColumns("LiveMetarReport", 4, context.layout.childWidth / 4.0f);
 
     drawScaledText("Ahead Area Weather Briefing", 1.1f);
     ImGui::NewLine();
@@ -413,7 +426,8 @@ void drawAreaBriefings(const RowContext& context, const LiveWeatherState& state)
     drawText("Ahead Distance");
     drawText("Ahead Heading");
     ImGui::NewLine();
-    drawDetailLabels(ahead);
+    const DetailLines aheadLines = measureDetailRows(ahead, columnTextWidth(1));
+    drawDetailRows(ahead, false, aheadLines);
 
     ImGui::NextColumn();
     drawScaledText("", 1.1f);
@@ -429,7 +443,7 @@ void drawAreaBriefings(const RowContext& context, const LiveWeatherState& state)
     drawValueCell(ahead.text(distanceKey));
     drawValueCell(ahead.text(headingKey));
     ImGui::NewLine();
-    drawDetailValues(ahead);
+    drawDetailRows(ahead, true, aheadLines);
 
     ImGui::NextColumn();
     const bool behindShown =
@@ -443,7 +457,8 @@ void drawAreaBriefings(const RowContext& context, const LiveWeatherState& state)
         drawText("Backward Distance");
         drawText("Backward Heading");
         ImGui::NewLine();
-        drawDetailLabels(behind);
+        const DetailLines behindLines = measureDetailRows(behind, columnTextWidth(3));
+        drawDetailRows(behind, false, behindLines);
 
         ImGui::NextColumn();
         drawScaledText("", 1.1f);
@@ -453,7 +468,7 @@ void drawAreaBriefings(const RowContext& context, const LiveWeatherState& state)
         drawValueCell(behind.text(distanceKey));
         drawValueCell(behind.text(headingKey));
         ImGui::NewLine();
-        drawDetailValues(behind);
+        drawDetailRows(behind, true, behindLines);
     }
     ImGui::Columns(1);
 }

@@ -6,6 +6,7 @@
 #include "ui/settings_window/rows.h"
 
 #include <cstddef>
+#include <string>
 
 // Live weather's switch, status, options, the reports of the area ahead and the area left behind,
 // and the custom cloud presets while live weather is off.
@@ -13,8 +14,8 @@ void drawLiveWeatherPage(const RowContext& context);
 // The METAR lookups of the departure, arrival and alternate airports and their refresh interval.
 void drawWeatherSearchPage(const RowContext& context);
 
-// Removes every white-space character (" \t\n\v\f\r") from a zero-terminated text in place.
-void removeWhiteSpace(char* text);
+// Removes every white-space character (" \t\n\v\f\r") from a text in place.
+void removeWhiteSpace(std::string& text);
 // The strength sliders' percentage of 0.001..1: the integer part of (value - 0.001) / 0.999 x 100,
 // the value taken within the range (a value that is not a number counts as the lowest).
 int strengthPercent(float value);

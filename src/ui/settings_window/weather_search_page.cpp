@@ -2,6 +2,7 @@
 // the departure, arrival and alternate airports each with its ICAO field, Get button and METAR,
 // and the decoded reports side by side.
 
+#include "ui/settings_window/column_sets.h"
 #include "ui/settings_window/drawn_controls.h"
 #include "ui/settings_window/weather_pages.h"
 #include "ui/settings_window/weather_texts.h"
@@ -10,6 +11,9 @@
 #include "weather/live/live_weather.h"
 #include "weather/store/weather_store.h"
 
+#include <algorithm>
+#include <imgui_stdlib.h>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -103,12 +107,16 @@ StationMetarLookup* lookupOf(const SettingsWindowServices* services, int station
     return services ? services->stationLookups[station] : nullptr;
 }
 
-// The typed ICAO without its white space goes to the airport's launcher, which refuses anything
+// The typed ICAO loses its white space and goes to the airport's launcher, which refuses anything
 // but letters and digits before any request (the lookup then ends without a report).
-void launchLookup(const SettingsWindowServices* services, int station, char* typedIcao) {
-    removeWhiteSpace(typedIcao);
-    if (services && services->startStationLookup[station]) {
-        services->startStationLookup[station](typedIcao);
+void launchLookup(const SettingsWindowServices* services, int station) {
+    StationMetarLookup* lookup = lookupOf(services, station);
+    if (!lookup) {
+        return;
+    }
+    removeWhiteSpace(lookup->icao);
+    if (services->startStationLookup[station]) {
+        services->startStationLookup[station]();
     }
 }
 
@@ -149,9 +157,9 @@ void drawRefreshRow(const RowContext& context, WeatherSearchPageState& page) {
     }
     if (page.redownloadRequested) {
         for (int station = 0; station < searchedStationCount; ++station) {
-            char* typed = page.stations[station].typedIcao.data();
-            if (!isBlank(typed)) {
-                launchLookup(services, station, typed);
+            const StationMetarLookup* lookup = lookupOf(services, station);
+            if (lookup && !isBlank(lookup->icao)) {
+                launchLookup(services, station);
             }
         }
         if (refresh) {
@@ -170,11 +178,14 @@ void drawAirportColumn(const RowContext& context, int station, StationSearchStat
     drawText(airport.heading);
     ImGui::SetWindowFontScale(1.0f);
 
+    // The field edits the lookup's own icao, which the scheduler relaunches as it stands.
+    std::string withoutLookup;
+    std::string& icao = lookup ? lookup->icao : withoutLookup;
     ImGui::SetNextItemWidth(context.layout.childWidth / 6.0f);
-    ImGui::InputTextWithHint(airport.inputId, airport.hint, search.typedIcao.data(),
-                             search.typedIcao.size(), ImGuiInputTextFlags_CharsUppercase);
-    CLM_RECORD_RECT(DrawnKind::TextInput, airport.inputId, std::string(search.typedIcao.data()),
-                    ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), ImGui::IsItemHovered());
+    ImGui::InputTextWithHint(airport.inputId, airport.hint, &icao,
+                             ImGuiInputTextFlags_CharsUppercase);
+    CLM_RECORD_RECT(DrawnKind::TextInput, airport.inputId, icao, ImGui::GetItemRectMin(),
+                    ImGui::GetItemRectMax(), ImGui::IsItemHovered());
     if (ImGui::IsItemClicked()) {
         search.emptyIcaoError = 0;
     }
@@ -184,10 +195,10 @@ void drawAirportColumn(const RowContext& context, int station, StationSearchStat
     } else {
         ImGui::SameLine();
         if (drawButton(airport.getButton).clicked) {
-            if (isBlank(search.typedIcao.data())) {
+            if (isBlank(icao)) {
                 search.emptyIcaoError = search.emptyIcaoError ? 0 : 1;
             } else {
-                removeWhiteSpace(search.typedIcao.data());
+                removeWhiteSpace(icao);
                 search.lookupRequested = search.lookupRequested ? 0 : 1;
             }
         }
@@ -197,7 +208,7 @@ void drawAirportColumn(const RowContext& context, int station, StationSearchStat
         }
     }
     if (search.lookupRequested) {
-        launchLookup(services, station, search.typedIcao.data());
+        launchLookup(services, station);
         search.lookupRequested = 0;
     }
 
@@ -243,11 +254,29 @@ const char* labelOf(const ReportRow& row, const SearchedAirport& airport) {
     return row.label;
 }
 
+// The value column's width and the lines each report row's value takes in it, measured once for
+// the label and the value column.
+struct ReportLines {
+    float valueWidth = 0.0f;
+    int of[std::size(reportRows)] = {};
+};
+
+ReportLines measureReportRows(WeatherTable* table, float valueWidth) {
+    ReportLines lines;
+    lines.valueWidth = valueWidth;
+    for (std::size_t i = 0; i < std::size(reportRows); ++i) {
+        lines.of[i] = reportValueLines(entryAt(table, reportRows[i].key).text, valueWidth);
+    }
+    return lines;
+}
+
 // One airport's label column or value column of the report.
-void drawReportColumn(WeatherTable* table, const SearchedAirport& airport, bool values) {
+void drawReportColumn(WeatherTable* table, const SearchedAirport& airport, bool values,
+                      const ReportLines& lines) {
     ImGui::NewLine();
     int group = reportRows[0].group;
-    for (const ReportRow& row : reportRows) {
+    for (std::size_t i = 0; i < std::size(reportRows); ++i) {
+        const ReportRow& row = reportRows[i];
         if (row.group != group) {
             ImGui::NewLine();
             group = row.group;
@@ -257,9 +286,9 @@ void drawReportColumn(WeatherTable* table, const SearchedAirport& airport, bool 
             continue;
         }
         if (values) {
-            drawValueText(text);
+            drawReportValue(text, lines.of[i], lines.valueWidth);
         } else {
-            drawText(labelOf(row, airport));
+            drawReportLabel(labelOf(row, airport), lines.of[i]);
         }
     }
 }
@@ -269,16 +298,18 @@ void drawReports(const RowContext& context) {
     if (!anyMetarShown(services)) {
         return;
     }
-    ImGui::Columns(2 * searchedStationCount, "AirportsMetarsReports", false);
+    const float labels = context.layout.childWidth / 9.0f;
+    const float values = context.layout.childWidth / 4.5f;
+    static_assert(searchedStationCount == 3);
+    beginColumns("AirportsMetarsReports", 2 * searchedStationCount,
+                 {labels, values, labels, values, labels, values});
     for (int station = 0; station < searchedStationCount; ++station) {
-        ImGui::SetColumnWidth(2 * station, context.layout.childWidth / 9.0f);
-        ImGui::SetColumnWidth(2 * station + 1, context.layout.childWidth / 4.5f);
-    }
-    for (const SearchedAirport& airport : searchedAirports) {
+        const SearchedAirport& airport = searchedAirports[station];
         WeatherTable* table = services->*airport.table;
-        drawReportColumn(table, airport, false);
+        const ReportLines lines = measureReportRows(table, columnTextWidth(2 * station + 1));
+        drawReportColumn(table, airport, false, lines);
         ImGui::NextColumn();
-        drawReportColumn(table, airport, true);
+        drawReportColumn(table, airport, true, lines);
         ImGui::NextColumn();
     }
     ImGui::Columns(1);
@@ -286,14 +317,8 @@ void drawReports(const RowContext& context) {
 
 } // namespace
 
-void removeWhiteSpace(char* text) {
-    char* kept = text;
-    for (const char* c = text; *c != '\0'; ++c) {
-        if (!isWhiteSpace(*c)) {
-            *kept++ = *c;
-        }
-    }
-    *kept = '\0';
+void removeWhiteSpace(std::string& text) {
+    text.erase(std::remove_if(text.begin(), text.end(), isWhiteSpace), text.end());
 }
 
 void drawWeatherSearchPage(const RowContext& context) {
@@ -301,10 +326,8 @@ void drawWeatherSearchPage(const RowContext& context) {
     drawRefreshRow(context, page);
     ImGui::NewLine();
     ImGui::Separator();
-    ImGui::Columns(searchedStationCount, "RealWeatherSearchColumns", false);
-    for (int station = 0; station < searchedStationCount; ++station) {
-        ImGui::SetColumnWidth(station, context.layout.childWidth / 3.0f);
-    }
+    beginEqualColumns("RealWeatherSearchColumns", searchedStationCount,
+                      context.layout.childWidth / 3.0f);
     for (int station = 0; station < searchedStationCount; ++station) {
         drawAirportColumn(context, station, page.stations[station]);
         ImGui::NextColumn();

@@ -4,6 +4,7 @@
 #include "core/core.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -30,22 +31,24 @@ const char* nextCharacter(const char* s, const char* end) {
     return s;
 }
 
-} // namespace
-
-void drawBoxedText(std::string_view text, const ImVec4* color, int maxLines) {
+// Breaks text into at most maxLines lines of the width, calling lineOf(begin, end) for each;
+// returns how many.
+template <typename LineOf>
+int breakIntoLines(std::string_view text, int maxLines, float width, LineOf lineOf) {
     if (text.empty() || maxLines < 1) {
-        return;
+        return 0;
     }
-    const float width = std::max(1.0f, ImGui::GetContentRegionAvail().x);
+    if (width <= 0.0f) {
+        width = ImGui::GetContentRegionAvail().x;
+    }
+    width = std::max(1.0f, width);
     ImFont* font = ImGui::GetFont();
     const float fontSize = ImGui::GetFontSize();
     const float scale = fontSize / font->FontSize;
-    if (color) {
-        ImGui::PushStyleColor(ImGuiCol_Text, *color);
-    }
     const char* s = text.data();
     const char* const end = text.data() + text.size();
-    for (int line = 0; line < maxLines && s < end; ++line) {
+    int line = 0;
+    for (; line < maxLines && s < end; ++line) {
         const char* lineEnd = std::find(s, end, '\n');
         const char* cut = lineEnd;
         if (line + 1 == maxLines) {
@@ -59,15 +62,48 @@ void drawBoxedText(std::string_view text, const ImVec4* color, int maxLines) {
         if (cut <= s && s < lineEnd) {
             cut = nextCharacter(s, lineEnd);
         }
-        drawLine(s, cut);
+        lineOf(s, cut);
         s = skipBlanks(cut, end);
         if (s < end && *s == '\n') {
             ++s;
         }
     }
+    return line;
+}
+
+} // namespace
+
+void drawBoxedText(std::string_view text, const ImVec4* color, int maxLines, float width) {
+    if (color) {
+        ImGui::PushStyleColor(ImGuiCol_Text, *color);
+    }
+    breakIntoLines(text, maxLines, width, drawLine);
     if (color) {
         ImGui::PopStyleColor();
     }
+}
+
+int boxedLineCount(std::string_view text, int maxLines, float width) {
+    return breakIntoLines(text, maxLines, width, [](const char*, const char*) {});
+}
+
+float columnTextWidth(int column) {
+    return ImGui::GetColumnWidth(column) - 2.0f * ImGui::GetStyle().ItemSpacing.x;
+}
+
+void drawReportLabel(const char* label, int lines) {
+    drawLine(label, label + std::strlen(label));
+    for (int line = 1; line < lines; ++line) {
+        drawLine(label, label);
+    }
+}
+
+void drawReportValue(std::string_view value, int lines, float valueWidth) {
+    if (value.empty()) {
+        drawLine(value.data(), value.data());
+        return;
+    }
+    drawBoxedText(value, &valueGrey, lines, valueWidth);
 }
 
 const char* DurationText::of(float seconds) {

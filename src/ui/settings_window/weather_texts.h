@@ -16,14 +16,36 @@
 inline const ImVec4 valueGrey(0.8f, 0.8f, 0.8f, 1.0f);
 inline const ImVec4 errorRed(0.98f, 0.0f, 0.0f, 0.98f);
 
-// Draws text from the cursor in at most maxLines lines of the width left on the current line (of
-// the column, or of the page area): broken between words, and cut where the last line is full. A
-// line break in the text starts a new line. color null: the theme's text colour.
-void drawBoxedText(std::string_view text, const ImVec4* color, int maxLines = 1);
+// Draws text from the cursor in at most maxLines lines of the given width (0: the width left on
+// the current line, of the column or of the page area): broken between words, and cut where the
+// last line is full. A line break in the text starts a new line. color null: the theme's text
+// colour.
+void drawBoxedText(std::string_view text, const ImVec4* color, int maxLines = 1,
+                   float width = 0.0f);
+// The number of lines drawBoxedText draws of the text with that width and limit.
+int boxedLineCount(std::string_view text, int maxLines, float width);
 // A weather value: grey, boxed.
 inline void drawValueText(std::string_view text, int maxLines = 1) {
     drawBoxedText(text, &valueGrey, maxLines);
 }
+
+// The width of a text in a column of the current column set other than the first: the column
+// less the spacing on either side. The same in every column, so that a label column can take as
+// many lines as the value beside it.
+float columnTextWidth(int column);
+
+// A report's rows side by side in a label column and a value column: the value takes every line
+// of its text (a cloud summary has one per layer), each broken to the value column's width, and
+// its label as many lines, so that the rows below stay level.
+constexpr int reportValueMaxLines = 6; // three cloud layers, each broken at most once
+inline int reportValueLines(std::string_view value, float valueWidth) {
+    const int lines = boxedLineCount(value, reportValueMaxLines, valueWidth);
+    return lines > 1 ? lines : 1;
+}
+// The label, then empty lines up to lines.
+void drawReportLabel(const char* label, int lines);
+// The value in grey on lines lines of the width; an empty text as one empty line.
+void drawReportValue(std::string_view value, int lines, float valueWidth);
 
 // formatDuration of a number of seconds, made again only when its whole seconds change.
 class DurationText {

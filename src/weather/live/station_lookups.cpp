@@ -122,19 +122,20 @@ void abandonLookup(StationMetarLookup& lookup) {
     lookup.launchPending = 0;
 }
 
-bool startLookup(const StationLookupKind& kind, std::string_view typedIcao) {
+bool startLookup(const StationLookupKind& kind) {
     StationMetarLookup& lookup = kind.lookup;
     traceAt(kind.trace.launcherStart, kind.codes[0]);
-    std::string icao;
-    const bool valid = normaliseTypedIcao(typedIcao, icao);
+    // The request carries the typed text only as a plain identifier; the field keeps what was
+    // typed.
+    std::string requested;
+    const bool valid = normaliseTypedIcao(lookup.icao, requested);
     abandonLookup(lookup);
     // Running: the table and the reply are emptied before the new report comes.
     clearWeatherTable(kind.table);
     lookup.reply.clear();
     lookup.present = 0;
-    lookup.icao = std::move(icao);
     if (valid) {
-        lookup.url = metarQueryUrl(lookup.icao);
+        lookup.url = metarQueryUrl(requested);
         lookup.busy = 1;
         lookup.done = 0;
         lookup.launchPending = 1;
@@ -188,16 +189,16 @@ void writeDistanceAndBearing(const StationLookupKind& kind) {
 
 } // namespace
 
-bool startDepartureMetarLookup(std::string_view typedIcao) {
-    return startLookup(stationLookups[0], typedIcao);
+bool startDepartureMetarLookup() {
+    return startLookup(stationLookups[0]);
 }
 
-bool startArrivalMetarLookup(std::string_view typedIcao) {
-    return startLookup(stationLookups[1], typedIcao);
+bool startArrivalMetarLookup() {
+    return startLookup(stationLookups[1]);
 }
 
-bool startAlternateMetarLookup(std::string_view typedIcao) {
-    return startLookup(stationLookups[2], typedIcao);
+bool startAlternateMetarLookup() {
+    return startLookup(stationLookups[2]);
 }
 
 void setMetarRefreshChoice(int choice) {
@@ -227,7 +228,7 @@ void scheduleStationMetars() {
     if (stationRefresh.timer >= stationRefresh.interval) {
         for (const StationLookupKind& kind : stationLookups) {
             if (!isBlank(kind.lookup.icao)) {
-                startLookup(kind, kind.lookup.icao);
+                startLookup(kind);
             }
         }
         stationRefresh.timer = 0.0f;

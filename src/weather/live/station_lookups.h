@@ -14,13 +14,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <string_view>
 
 struct StationLookupTask;
 
 struct StationMetarLookup {
-    std::string icao;         // the airport looked up, as validated (upper case); empty when none
-    std::string url;          // its METAR query
+    std::string icao;         // the airport's ICAO as its Weather Search field holds it
+    std::string url;          // the METAR query of the last launch
     std::string reply;        // the METAR reply of the last lookup that ended with one
     std::uint8_t busy = 0;    // the lookup runs (or waits for its slot)
     std::uint8_t done = 0;    // the lookup has ended; the window clears it after a failure
@@ -37,13 +36,14 @@ extern StationMetarLookup departureLookup;
 extern StationMetarLookup arrivalLookup;
 extern StationMetarLookup alternateLookup;
 
-// The launchers, main thread, with the ICAO as typed (the window removes white space first). An
-// identifier of 1 to 7 letters and digits is upper-cased and looked up; the airport's table is
-// emptied and the lookup is busy until it ends. Anything else is refused: no request, the table
-// emptied and the lookup ended without a report (the window shows its failure text), false.
-bool startDepartureMetarLookup(std::string_view typedIcao);
-bool startArrivalMetarLookup(std::string_view typedIcao);
-bool startAlternateMetarLookup(std::string_view typedIcao);
+// The launchers, main thread, each looking up its lookup's icao as it stands (the window removes
+// white space first). An identifier of 1 to 7 letters and digits goes upper-cased into the
+// request; the airport's table is emptied and the lookup is busy until it ends. Anything else is
+// refused: no request, the table emptied and the lookup ended without a report (the window shows
+// its failure text), false. The icao itself is left as typed.
+bool startDepartureMetarLookup();
+bool startArrivalMetarLookup();
+bool startAlternateMetarLookup();
 
 // The refresh of the lookups.
 struct StationRefresh {
@@ -65,9 +65,9 @@ void serviceStationLookups();
 // Whether any of the three lookups holds a decoded report.
 bool anyStationMetarPresent();
 
-// Per ready engine cycle past the warm-up while a lookup holds a report: relaunches the looked-up
-// airports once the interval has passed, and writes each decoded airport's distance and bearing
-// from the aircraft.
+// Per ready engine cycle past the warm-up while a lookup holds a report: relaunches every airport
+// whose icao is not blank once the interval has passed, and writes each decoded airport's distance
+// and bearing from the aircraft.
 void scheduleStationMetars();
 
 // For the full reset: every lookup idle with no airport, its running task (if any) superseded,

@@ -267,6 +267,37 @@ TEST_F(Flight, FactoryDefaultsAreRestoredOnceAndSaved) {
     EXPECT_TRUE(drawn::drawnTextShown(defaultsHoverTextAfterLoad));
 }
 
+TEST_F(Flight, FactoryDefaultsWhoseSaveFailsSaySoAndMayBeTriedAgain) {
+    startOnSettingsPage();
+    settingsValues.slider_Transparency = 0.2f;
+    const auto path = root().pluginFile("Settings.json");
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    const std::string failure =
+        "Default Cirelumo Settings are loaded but could not be saved into Settings.json!";
+    const std::string success =
+        "All settings have been loaded from Default Cirelumo Settings successfully!";
+
+    choose("##Presets", "Cirelumo");
+    ASSERT_TRUE(drawn::click("Load Cirelumo"));
+    // Restored all the same, but not kept: said in red, the combo left on its choice.
+    EXPECT_EQ(settingsValues.slider_Transparency, SettingsValues{}.slider_Transparency);
+    EXPECT_TRUE(drawn::drawnTextShown(failure));
+    EXPECT_FALSE(drawn::drawnTextShown(success));
+    EXPECT_EQ(uiState.presetsChoice, 4);
+    simhost::runSeconds(5.5);
+    EXPECT_FALSE(drawn::drawnTextShown(failure));
+
+    // With the way clear, another try saves them.
+    std::filesystem::remove(path);
+    settingsValues.slider_Transparency = 0.2f;
+    ASSERT_TRUE(drawn::click("Load Cirelumo"));
+    EXPECT_TRUE(drawn::drawnTextShown(success));
+    EXPECT_EQ(uiState.presetsChoice, 0);
+    EXPECT_FLOAT_EQ(pluginJson("Settings.json").value("slider_Transparency", 0.0f),
+                    SettingsValues{}.slider_Transparency);
+}
+
 TEST_F(Flight, AboutCopiesItsLinksAndEditsTimeoutAndDebugger) {
     startOnSettingsPage();
     ASSERT_TRUE(drawn::click(iconAbout.utf8));

@@ -8,6 +8,7 @@
 #include "simdata/simdata.h"
 #include "weather/store/weather_store.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -431,4 +432,158 @@ TEST_F(Flight, WeatherSubTabsChooseTheSubPage) {
     }
     simhost::runFrame();
     EXPECT_STREQ(uiState.pageTitle, "Settings - Weather - Please Click On -->");
+}
+
+namespace {
+
+// The page area of the last frame in pixels, with the texts drawn in it.
+struct PageShot {
+    simhost::Image image;
+    DrawnControl area;
+    std::vector<DrawnControl> texts;
+};
+
+PageShot pageShot() {
+    PageShot shot;
+    shot.image = simhost::captureWindow(simhost::windowTitled(drawn::mainWindowTitle));
+    for (const DrawnControl& control : drawnControls()) {
+        if (control.kind == DrawnKind::Area) {
+            shot.area = control;
+            break;
+        }
+        if (control.kind == DrawnKind::Text) {
+            shot.texts.push_back(control);
+        }
+    }
+    return shot;
+}
+
+bool sameText(const DrawnControl& a, const DrawnControl& b) {
+    return a.label == b.label && a.left == b.left && a.top == b.top && a.right == b.right &&
+           a.bottom == b.bottom;
+}
+
+// Whether a pixel lies on a text that only one of the two shots drew there (a clock, a count).
+bool onMovingText(const PageShot& a, const PageShot& b, int x, int y) {
+    for (const auto& [one, other] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
+        for (const DrawnControl& text : one->texts) {
+            const bool inside =
+                x >= text.left && x < text.right && y >= text.top && y < text.bottom;
+            if (!inside) {
+                continue;
+            }
+            const auto same = [&](const DrawnControl& t) { return sameText(t, text); };
+            if (std::none_of(other->texts.begin(), other->texts.end(), same)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The pixels of the page area that differ between two shots, but for moving texts and the strip
+// of the vertical scroll bar; the first one found in where. The GUI learns a page's height from
+// its frame before, so a page taller than the area gets its scroll bar a frame late the first
+// time it is shown; the page keeps clear of that strip.
+int differingPixels(const PageShot& a, const PageShot& b, float scrollbar, std::string& where) {
+    int differing = 0;
+    const int left = static_cast<int>(a.area.left);
+    const int top = static_cast<int>(a.area.top);
+    const int right = std::min(static_cast<int>(a.area.right - scrollbar), a.image.width);
+    const int bottom = std::min(static_cast<int>(a.area.bottom), a.image.height);
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            if (a.image.at(x, y) == b.image.at(x, y) || onMovingText(a, b, x, y)) {
+                continue;
+            }
+            if (differing++ == 0) {
+                where = std::to_string(x) + ", " + std::to_string(y);
+            }
+        }
+    }
+    return differing;
+}
+
+} // namespace
+
+TEST_F(Flight, EveryPageIsLaidOutFromItsFirstFrame) {
+    struct Opening {
+        const char* button;
+        const char* pageTitle;
+    };
+    struct Case {
+        const char* name;
+        const char* settingsJson;   // the page the window starts on
+        bool scrolled;              // that page scrolled down first
+        std::vector<Opening> opens; // each page opened for the first time
+    };
+    const Case cases[] = {
+        {"from About",
+         R"({"currentButtonTabAboutSelected":1,"currentButtonTabAtmosphereSelected":0})",
+         false,
+         {{" Atmosphere ", "Settings - Atmosphere"},
+          {" Clouds ", "Settings - Clouds"},
+          {" Water ", "Settings - Water"},
+          {" Scenery ", "Settings - Scenery - Lights and Shadow"},
+          {" Weather ", "Settings - Weather - Cirelumo Live Weather"},
+          {" Weather Search ", "Settings - Weather - Real Weather Search"},
+          {" Weather Briefing ", "Settings - Weather - Weather Briefing"}}},
+        {"from Atmosphere", "{}", false, {{about.c_str(), "About"}}},
+        // Taller than the page area while the lights texture is not installed.
+        {"from Scenery scrolled down",
+         R"({"currentButtonTabScenerySelected":1,"currentButtonTabAtmosphereSelected":0})",
+         true,
+         {{" Water ", "Settings - Water"},
+          {" Scenery ", "Settings - Scenery - Lights and Shadow"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        writeTextFile(root().pluginFile("Settings.json"), c.settingsJson);
+        startOnSettingsPage();
+        ImGui::SetCurrentContext(windowList.front()->context());
+        const float scrollbar = ImGui::GetStyle().ScrollbarSize;
+        if (c.scrolled) {
+            const DrawnControl* area = drawn::find("clmChildWindow");
+            ASSERT_NE(area, nullptr);
+            const drawn::ScreenPoint middle = drawn::pointOf(*area);
+            const float topBefore = pageShot().texts.front().top;
+            simhost::movePointer(middle.x, middle.y);
+            simhost::mouseWheel(middle.x, middle.y, -10);
+            simhost::runFrames(3);
+            ASSERT_LT(pageShot().texts.front().top, topBefore);
+        }
+        // Off the page area: nothing in it is hovered.
+        simhost::movePointer(0, 0);
+        simhost::setPixelsEveryFrame(true);
+        for (const Opening& open : c.opens) {
+            SCOPED_TRACE(open.button);
+            ASSERT_TRUE(drawn::hover(open.button));
+            const drawn::ScreenPoint at = drawn::pointOf(*drawn::find(open.button));
+            // Pressed and released, a frame each, until the page is drawn for the first time.
+            simhost::mouseDown(at.x, at.y);
+            simhost::runFrame();
+            bool released = false;
+            for (int frame = 0; frame < 4 && std::string(uiState.pageTitle) != open.pageTitle;
+                 ++frame) {
+                if (!released) {
+                    simhost::mouseUp(at.x, at.y);
+                    released = true;
+                }
+                simhost::runFrame();
+            }
+            ASSERT_EQ(std::string(uiState.pageTitle), open.pageTitle);
+            const PageShot first = pageShot();
+            if (!released) {
+                simhost::mouseUp(at.x, at.y);
+            }
+            simhost::runSeconds(0.5);
+            const PageShot later = pageShot();
+            ASSERT_GT(first.texts.size(), 3u);
+            std::string where;
+            EXPECT_EQ(differingPixels(first, later, scrollbar, where), 0) << "first at " << where;
+        }
+        simhost::setPixelsEveryFrame(false);
+    }
 }

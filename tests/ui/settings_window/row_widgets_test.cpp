@@ -1,5 +1,5 @@
 // The row widgets laid out from a table of rows in a window of the simulated simulator, and
-// worked with its mouse and keys: percentages and default buttons, clamping, the manual-pending
+// worked with its mouse and keys: percentages and default buttons, ranges, the manual-pending
 // bytes, auto and manual rows, section switches, mode lists and texts.
 
 #include "rows_window.h"
@@ -39,11 +39,13 @@ TEST_F(RowWidgets, SliderRowsShowTheirShareOfTheRangeAndWhetherTheValueIsRecomme
         {&sunAuto, 2.1f, "49", true},      // a band end is inside
         {&sunAuto, 1.89f, "43", false},    // just outside
         {&sunAuto, 0.25f, "1", false},     // the minimum shows 1, not 0
-        {&sunAuto, 5.0f, "100", false},    // a stored value above the maximum shows clamped
+        {&sunAuto, 5.0f, "126", false},    // a stored value above the maximum shows as it is
         {&inCockpit, 1.5f, "1", false},    // beyond the left end of a backward row
-        {&ozoneManual, -0.05f, "1", true}, // clamped to 0, inside the band
-        {&inCockpit, 0.75f, "27", true},   // (1 - 0.75) / 0.9
-        {&ozoneManual, 1.0f, "1", false},  // the manual ozone rows are green only near 0
+        {&ozoneManual, -0.05f, "1", true}, // below the range, inside the band
+        // Below the range: the slider stands at 0, inside the band, but the value is not.
+        {&ozoneManual, -0.5f, "1", false},
+        {&inCockpit, 0.75f, "27", true},  // (1 - 0.75) / 0.9
+        {&ozoneManual, 1.0f, "1", false}, // the manual ozone rows are green only near 0
         {&ozoneManual, 0.0f, "1", true},
     };
     for (const Case& c : cases) {
@@ -52,7 +54,7 @@ TEST_F(RowWidgets, SliderRowsShowTheirShareOfTheRangeAndWhetherTheValueIsRecomme
         show({*c.row});
         const std::string slider = std::string("##") + c.row->label;
         EXPECT_EQ(percentAfter(slider), c.percent);
-        // Shown clamped, stored as it is until edited.
+        // Stored as it is until edited.
         EXPECT_EQ(window().settings.*c.row->real, c.value);
         const std::uint32_t face = faceOf(std::string("##Default_") + c.row->label);
         EXPECT_EQ(red(face) > 0x60, !c.green) << std::hex << face;
@@ -140,9 +142,9 @@ TEST_F(RowWidgets, AnAutoControlCheckBoxSwapsTheAutoAndManualRows) {
     simhost::runFrame();
     EXPECT_FALSE(drawn::shown("##Sun_Lighting_Strength_A"));
     ASSERT_TRUE(drawn::shown("##Sun_Lighting_Strength_M"));
-    // The same setting, kept; the manual row shows it clamped to its own range.
+    // The same setting, kept; the manual row shows it as a share of its own range, (3 - 0.5) / 1.5.
     EXPECT_EQ(window().settings.slider_sun_lighting_strength, 3.0f);
-    EXPECT_EQ(percentAfter("##Sun_Lighting_Strength_M"), "100");
+    EXPECT_EQ(percentAfter("##Sun_Lighting_Strength_M"), "166");
 
     ASSERT_TRUE(click("     Oc 3"));
     EXPECT_EQ(window().settings.selectedOzoneColor, 3);

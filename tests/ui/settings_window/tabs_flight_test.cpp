@@ -630,7 +630,7 @@ std::string percentAfter(const std::string& slider) {
 
 } // namespace
 
-TEST_F(Flight, SettingsOutOfRangeFromAHandEditedFileAreShownClampedAndKeptUntilMoved) {
+TEST_F(Flight, SettingsOutOfRangeFromAHandEditedFileAreShownAsStoredAndKeptUntilMoved) {
     struct Case {
         Tab tab;
         const char* slider;
@@ -641,7 +641,8 @@ TEST_F(Flight, SettingsOutOfRangeFromAHandEditedFileAreShownClampedAndKeptUntilM
         float low, high; // the row's range
     };
     const Case cases[] = {
-        {Atmosphere, "##Ozone_Red_A", &S::slider_ozone_r, "slider_ozone_r", 50.0f, "100", 0.5f,
+        // (50 - 0.5) / 1.5: the percentage tells the stored value, past 100.
+        {Atmosphere, "##Ozone_Red_A", &S::slider_ozone_r, "slider_ozone_r", 50.0f, "3300", 0.5f,
          2.0f},
         {Atmosphere, "##In_Cockpit_Ambient", &S::slider_incockpit_ambient,
          "slider_incockpit_ambient", 3.0f, "1", 0.1f, 1.0f},
@@ -649,7 +650,7 @@ TEST_F(Flight, SettingsOutOfRangeFromAHandEditedFileAreShownClampedAndKeptUntilM
          1.0f, 10.0f},
         {Water, "##Sun_on_Water_Strength_A", &S::slider_wr_glo, "slider_wr_glo", -7.0f, "1", 0.5f,
          2.0f},
-        {Water, "##Water_Waves_Scale_A", &S::slider_wr_spe_fet, "slider_wr_spe_fet", 25.0f, "100",
+        {Water, "##Water_Waves_Scale_A", &S::slider_wr_spe_fet, "slider_wr_spe_fet", 25.0f, "251",
          0.1f, 10.0f},
     };
     nlohmann::json file = nlohmann::json::object();
@@ -834,7 +835,7 @@ TEST_F(Flight, EveryTabFitsThePageAreaAt1920x1080) {
             }
             ASSERT_TRUE(drawn::hover(control.label));
             const std::vector<std::string> texts = drawn::drawnTexts();
-            // The Part gives the installation button no hover text.
+            // The installation button has no hover text of its own.
             const bool explained = control.label != "I've done the installation";
             ASSERT_EQ(texts.size(), explained ? 1u : 0u) << control.label;
             for (const DrawnControl& text : drawnControls()) {

@@ -50,6 +50,9 @@ TEST_F(TabReadouts, RowsShowTheirShareOfTheirOwnRange) {
          0.01f, nullptr, "1", true},
         {drawSceneryTab, "##Lights_Visibility_Distance", &S::slider_lights_visibility_distance,
          -1.0f, nullptr, "100", false},
+        // Beyond the left end, where the slider stands inside the band: the value is not.
+        {drawSceneryTab, "##Lights_Visibility_Distance", &S::slider_lights_visibility_distance,
+         0.5f, nullptr, "1", false},
         {drawSceneryTab, "##Lights_Size_A", &S::slider_lights_size, 0.5f, nullptr, "21", true},
         {drawSceneryTab, "##Lights_Strength_M", &S::slider_lights_strength, 0.49f,
          &S::onControlLightsFog, "20", false},

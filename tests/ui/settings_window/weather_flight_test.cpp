@@ -240,11 +240,13 @@ TEST_F(WeatherTabFlight, AirportLookupsShowTheirReportFailureOrRefusal) {
     EXPECT_LT(stationRefresh.timer, 10.0f);
 }
 
-TEST_F(WeatherTabFlight, TheRefreshIntervalChoiceSetsTheSchedule) {
+TEST_F(WeatherTabFlight, TheRefreshIntervalChoiceSetsTheScheduleOfEveryFilledField) {
     startOnWeatherPage("{}", " Weather Search ");
     type("##ICAOdep", "lszh");
     ASSERT_TRUE(drawn::click(" Get Dep Weather "));
     ASSERT_TRUE(flyUntil(lszhMetarShown, 30.0));
+    // Typed, never fetched with its Get button: the schedule asks for it all the same.
+    type("##ICAOarr", "lsgg");
     ASSERT_TRUE(drawn::click("##METARTimeSequence"));
     ASSERT_TRUE(drawn::click("Every 5m"));
     EXPECT_EQ(settingsValues.weatherSearchTimeUpdateItems_Current, 4);
@@ -252,10 +254,13 @@ TEST_F(WeatherTabFlight, TheRefreshIntervalChoiceSetsTheSchedule) {
     EXPECT_FLOAT_EQ(stationRefresh.interval, 300.0f);
     const std::size_t before = requestCount();
     const double chosenAt = simhost::elapsedSeconds();
-    ASSERT_TRUE(flyUntil([&] { return requestCount() > before; }, 400.0));
+    ASSERT_TRUE(flyUntil([&] { return requestCount() >= before + 2; }, 400.0));
     // The lookup's own start counted from the Get: at most 300 s after the choice.
     EXPECT_LE(simhost::elapsedSeconds() - chosenAt, 301.0);
-    EXPECT_EQ(metarStationsFrom(before), std::vector<std::string>{"LSZH"});
+    // Both lookups run at once: answered in either order.
+    std::vector<std::string> relaunched = metarStationsFrom(before);
+    std::sort(relaunched.begin(), relaunched.end());
+    EXPECT_EQ(relaunched, (std::vector<std::string>{"LSGG", "LSZH"}));
 }
 
 } // namespace

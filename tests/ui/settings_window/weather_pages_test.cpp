@@ -12,6 +12,7 @@
 #include "weather/store/weather_store.h"
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -32,14 +33,16 @@ void recordPreset(std::int32_t& preset) {
     preset = 0;
 }
 
-// The launchers as the pages see them: every call logged with its station and ICAO.
+// The launchers as the pages see them: every call logged with its station and the ICAO its
+// lookup held.
 struct LaunchCall {
     int station;
     std::string icao;
 };
 std::vector<LaunchCall> launches;
-template <int Station> bool recordLaunch(std::string_view icao) {
-    launches.push_back({Station, std::string(icao)});
+StationMetarLookup* launchedLookups = nullptr;
+template <int Station> bool recordLaunch() {
+    launches.push_back({Station, launchedLookups[Station].icao});
     return true;
 }
 
@@ -86,6 +89,7 @@ protected:
         for (int i = 0; i < 3; ++i) {
             services.stationLookups[i] = &lookups[i];
         }
+        launchedLookups = lookups;
         services.startStationLookup[0] = recordLaunch<0>;
         services.startStationLookup[1] = recordLaunch<1>;
         services.startStationLookup[2] = recordLaunch<2>;
@@ -304,6 +308,8 @@ TEST_F(LiveWeatherPage, TheAreaAheadIsNamedByItsReportItsAirportOrItsPosition) {
         // 600 s of transition: 2 degrees.
         {"forecast, airport far", 0, 49.0, "LSZH", "Ahead Area",
          "AHEAD Cirelumo Auto METAR Builder : ", true},
+        // No airport within 40 NM: the station is the predicted point itself.
+        {"forecast, no airport", 0, 47.0, "", "", "AHEAD Cirelumo Auto METAR Builder : ", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -319,7 +325,11 @@ TEST_F(LiveWeatherPage, TheAreaAheadIsNamedByItsReportItsAirportOrItsPosition) {
         state.stationIcao = c.stationIcao;
         showTab(drawLiveWeatherPage);
         EXPECT_EQ(drawn::textAfter(currentWeatherStatusText), c.shown);
-        EXPECT_TRUE(drawn::shown(c.heading));
+        // The heading stands below the status line, named or not.
+        const DrawnControl* status = drawn::find(currentWeatherStatusText);
+        const DrawnControl* heading = drawn::find(c.heading);
+        ASSERT_TRUE(status && heading);
+        EXPECT_GE(heading->top, status->bottom);
         EXPECT_EQ(drawn::shown("Ahead Latitude"), c.positionRows);
         EXPECT_EQ(drawn::shown("Ahead Name"), !c.positionRows);
     }
@@ -387,6 +397,89 @@ TEST_F(LiveWeatherPage, BriefingRowsShowOnlyFilledEntriesLevelWithTheirLabels) {
     EXPECT_NEAR(visibility->top, visibilityValue->top, 0.5f);
 }
 
+// A cloud summary of three layers, as the decoders write it: one line per layer.
+constexpr const char* threeLayers = "FEW at 3000 ft AGL | 4400 ft MSL\n"
+                                    "SCT at 4500 ft AGL | 5900 ft MSL\n"
+                                    "BKN at 8000 ft AGL | 9400 ft MSL";
+
+// The text items of the last frame that overlap another one.
+std::string overlappingTexts() {
+    std::vector<DrawnControl> items;
+    for (const DrawnControl& control : drawnControls()) {
+        if (control.kind == DrawnKind::Text) {
+            items.push_back(control);
+        }
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        for (std::size_t j = i + 1; j < items.size(); ++j) {
+            const DrawnControl& a = items[i];
+            const DrawnControl& b = items[j];
+            if (a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom) {
+                return a.label + " and " + b.label;
+            }
+        }
+    }
+    return "";
+}
+
+// Whether the label and the text starting with value stand on one line, the label to the left.
+bool levelWith(const std::string& label, const std::string& value) {
+    const DrawnControl* l = drawn::find(label);
+    for (const DrawnControl& control : drawnControls()) {
+        if (l && control.kind == DrawnKind::Text && control.label.rfind(value, 0) == 0) {
+            return std::abs(control.top - l->top) < 0.5f && l->right <= control.left;
+        }
+    }
+    return false;
+}
+
+TEST_F(WeatherPages, ReportValuesShowEveryLineAndTheRowsBelowStayLevel) {
+    struct Case {
+        const char* name;
+        void (*page)(const RowContext&);
+        const char* cloudsLabel;
+        const char* belowLabel; // a row under a value of two lines
+        const char* belowValue;
+    };
+    const Case cases[] = {
+        {"area ahead", drawLiveWeatherPage, "Sky Condition", "Precipitation", "Rain"},
+        {"area behind", drawLiveWeatherPage, "Sky Condition", "Precipitation", "Snow"},
+        {"departure", drawWeatherSearchPage, "Clouds", "Runways status", "Wet"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.name;
+        const auto write = [&](const char* key, const char* text) {
+            if (name == "area ahead") {
+                writeWeather(liveTable, key, text, 1.0f);
+            } else if (name == "area behind") {
+                backward[backwardAreaIndex(key)].text = text;
+            } else {
+                writeWeather(stationTables[0], key, text, 1.0f);
+            }
+        };
+        clearWeatherTable(liveTable);
+        clearWeatherTable(stationTables[0]);
+        backward = {};
+        withMetarAhead();
+        state.backwardMetarPresent = name == "area behind" ? 1 : 0;
+        lookups[0].done = lookups[0].present = 1;
+        write("METAR", "LSZH 291450Z 24008KT 9999 FEW030 SCT045 BKN080 12/07 Q1015");
+        write("TOTALCLOUDSCOVERAGE", threeLayers);
+        // Two lines above a row in the live briefing and in the airport report.
+        write("WXCONDITION", "Light Rain\nMist");
+        write("FLIGHTCATEGORY", "VFR\nMarginal");
+        write(name == "departure" ? "RUNWAYFRICTION" : "PRECIPITATION", c.belowValue);
+        showTab(c.page);
+        for (const char* layer : {"FEW at 3000 ft", "SCT at 4500 ft", "BKN at 8000 ft"}) {
+            EXPECT_TRUE(textStartingWith(layer)) << layer;
+        }
+        EXPECT_TRUE(levelWith(c.cloudsLabel, "FEW at 3000 ft"));
+        EXPECT_TRUE(levelWith(c.belowLabel, c.belowValue));
+        EXPECT_EQ(overlappingTexts(), "");
+    }
+}
+
 TEST_F(LiveWeatherPage, TextsFromTheWebAreDrawnAsTheyStandAndCutToTheirColumn) {
     withMetarAhead();
     std::string metar;
@@ -451,10 +544,9 @@ TEST(RemoveWhiteSpace, TakesOutEveryBlankTabAndLineBreak) {
     };
     for (const Case c : {Case{"KJ FK", "KJFK"}, Case{" \tLSZH\r\n", "LSZH"}, Case{"", ""},
                          Case{"   ", ""}, Case{"K J\vF\fK", "KJFK"}, Case{"KJ&FK", "KJ&FK"}}) {
-        char text[32] = {};
-        std::snprintf(text, sizeof text, "%s", c.typed);
+        std::string text = c.typed;
         removeWhiteSpace(text);
-        EXPECT_STREQ(text, c.kept) << c.typed;
+        EXPECT_EQ(text, c.kept) << c.typed;
     }
 }
 
@@ -463,8 +555,11 @@ TEST_F(WeatherSearchPage, TypedIcaosAreUpperCasedAndLoseTheirBlanksOnGet) {
     ASSERT_TRUE(click("##ICAOdep"));
     typeKeys("kj fk");
     EXPECT_EQ(fieldText("##ICAOdep"), "KJ FK");
+    // The field is the lookup's own ICAO, which the scheduler relaunches without a Get.
+    EXPECT_EQ(lookups[0].icao, "KJ FK");
     ASSERT_TRUE(click(" Get Dep Weather "));
     EXPECT_EQ(fieldText("##ICAOdep"), "KJFK");
+    EXPECT_EQ(lookups[0].icao, "KJFK");
     ASSERT_EQ(launches.size(), 1u);
     EXPECT_EQ(launches[0].station, 0);
     EXPECT_EQ(launches[0].icao, "KJFK");
@@ -536,8 +631,8 @@ TEST_F(WeatherSearchPage, ALookupWithoutAMetarShowsTheFailureTextForFiveSeconds)
 }
 
 TEST_F(WeatherSearchPage, RedownloadRelaunchesTheTypedAirportsAndRestartsTheCountdown) {
-    std::snprintf(uiState.weatherSearch.stations[0].typedIcao.data(), 32, "%s", "LS ZH");
-    std::snprintf(uiState.weatherSearch.stations[2].typedIcao.data(), 32, "%s", "LSGG");
+    lookups[0].icao = "LS ZH";
+    lookups[2].icao = "LSGG";
     showTab(drawWeatherSearchPage);
     // Nothing to redownload before a report is present.
     EXPECT_FALSE(drawn::shown(" Redownload METARS Now "));
@@ -555,7 +650,7 @@ TEST_F(WeatherSearchPage, RedownloadRelaunchesTheTypedAirportsAndRestartsTheCoun
     EXPECT_EQ(launches[1].station, 2);
     EXPECT_EQ(launches[1].icao, "LSGG");
     EXPECT_FLOAT_EQ(refresh.timer, 0.0f);
-    EXPECT_EQ(std::string(uiState.weatherSearch.stations[0].typedIcao.data()), "LSZH");
+    EXPECT_EQ(lookups[0].icao, "LSZH");
 
     lookups[0].busy = 1;
     simhost::runFrame();

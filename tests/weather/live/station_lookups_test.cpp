@@ -19,6 +19,21 @@ WeatherHandle stationEntry(WeatherTable& table, const char* key) {
     return stationWeatherHandle(table, key);
 }
 
+// The airport's field holds typed, then its launcher runs, as a Get click does.
+bool launch(StationMetarLookup& lookup, bool (*launcher)(), const char* typed) {
+    lookup.icao = typed;
+    return launcher();
+}
+bool lookUpDeparture(const char* typed) {
+    return launch(departureLookup, startDepartureMetarLookup, typed);
+}
+bool lookUpArrival(const char* typed) {
+    return launch(arrivalLookup, startArrivalMetarLookup, typed);
+}
+bool lookUpAlternate(const char* typed) {
+    return launch(alternateLookup, startAlternateMetarLookup, typed);
+}
+
 std::size_t metarRequestCount() {
     std::size_t count = 0;
     for (const simhost::WeatherRequest& r : simhost::weatherRequests()) {
@@ -45,9 +60,9 @@ protected:
 
     // The three lookups of LSZH ended with a report.
     static void lookUpAllThree() {
-        ASSERT_TRUE(startDepartureMetarLookup("LSZH"));
-        ASSERT_TRUE(startArrivalMetarLookup("LSZH"));
-        ASSERT_TRUE(startAlternateMetarLookup("LSZH"));
+        ASSERT_TRUE(lookUpDeparture("LSZH"));
+        ASSERT_TRUE(lookUpArrival("LSZH"));
+        ASSERT_TRUE(lookUpAlternate("LSZH"));
         for (const StationMetarLookup* lookup :
              {&departureLookup, &arrivalLookup, &alternateLookup}) {
             ASSERT_TRUE(ended(*lookup));
@@ -57,10 +72,11 @@ protected:
 };
 
 TEST_F(StationLookups, ALookupEndsWithItsReportDecodedIntoItsTable) {
-    EXPECT_TRUE(startDepartureMetarLookup("lszh"));
+    EXPECT_TRUE(lookUpDeparture("lszh"));
     EXPECT_EQ(departureLookup.busy, 1);
     EXPECT_EQ(departureLookup.done, 0);
-    EXPECT_EQ(departureLookup.icao, "LSZH");
+    // Upper-cased into the request; the field keeps what was typed.
+    EXPECT_EQ(departureLookup.icao, "lszh");
     ASSERT_TRUE(ended(departureLookup));
     EXPECT_EQ(departureLookup.present, 1);
     EXPECT_NE(departureLookup.reply.find("<station_id>LSZH"), std::string::npos);
@@ -76,7 +92,7 @@ TEST_F(StationLookups, ALookupEndsWithItsReportDecodedIntoItsTable) {
 
 TEST_F(StationLookups, AReplyWithoutAReportEndsAtOnceWithoutOne) {
     // The server's empty reply for an airport it does not know: no wait for the time-out.
-    EXPECT_TRUE(startArrivalMetarLookup("EDDF"));
+    EXPECT_TRUE(lookUpArrival("EDDF"));
     ASSERT_TRUE(ended(arrivalLookup));
     EXPECT_EQ(arrivalLookup.present, 0);
     EXPECT_TRUE(isBlank(viewWeather(stationEntry(arrivalStationTable, "METAR")).text));
@@ -85,7 +101,7 @@ TEST_F(StationLookups, AReplyWithoutAReportEndsAtOnceWithoutOne) {
 TEST_F(StationLookups, AFailedRequestKeepsTheLookupBusyForTheTimeOut) {
     lookUpAllThree();
     setService(serviceBehaviour(Mode::Down));
-    EXPECT_TRUE(startAlternateMetarLookup("LSZH"));
+    EXPECT_TRUE(lookUpAlternate("LSZH"));
     pause(); // the refused connection, then the worker's wait on the plug-in timer
     handOver();
     EXPECT_EQ(alternateLookup.busy, 1);
@@ -112,12 +128,12 @@ TEST_F(StationLookups, AnIdentifierOtherThanLettersAndDigitsMakesNoRequest) {
     const std::size_t before = simhost::weatherRequests().size();
     for (const char* typed : {"KJ&FK", "K#X", "", "ABCDEFGH", "K JFK", "LSZH&hoursBeforeNow=999"}) {
         SCOPED_TRACE(typed);
-        EXPECT_FALSE(startDepartureMetarLookup(typed));
-        // Ended without a report, so the window shows its failure text; nothing to relaunch.
+        EXPECT_FALSE(lookUpDeparture(typed));
+        // Ended without a report, so the window shows its failure text; the field keeps the text.
         EXPECT_EQ(departureLookup.busy, 0);
         EXPECT_EQ(departureLookup.done, 1);
         EXPECT_EQ(departureLookup.present, 0);
-        EXPECT_EQ(departureLookup.icao, "");
+        EXPECT_EQ(departureLookup.icao, typed);
         EXPECT_TRUE(isBlank(viewWeather(departureMetar).text));
     }
     pause();
@@ -178,7 +194,7 @@ TEST_F(StationLookups, TheSchedulerRelaunchesAtTheIntervalInTheOrderDepartureArr
 }
 
 TEST_F(StationLookups, OnlyTheLookedUpAirportIsRelaunchedAndMeasured) {
-    EXPECT_TRUE(startArrivalMetarLookup("LSZH"));
+    EXPECT_TRUE(lookUpArrival("LSZH"));
     ASSERT_TRUE(ended(arrivalLookup));
     ASSERT_TRUE(anyStationMetarPresent());
     setMetarRefreshChoice(4);
@@ -193,8 +209,43 @@ TEST_F(StationLookups, OnlyTheLookedUpAirportIsRelaunchedAndMeasured) {
     EXPECT_EQ(metarRequestCount(), 2u);
 }
 
+TEST_F(StationLookups, TheSchedulerRelaunchesWhatTheFieldsHoldNow) {
+    EXPECT_TRUE(lookUpDeparture("LSZH"));
+    ASSERT_TRUE(ended(departureLookup));
+    // Typed since, without Get: the arrival airport and, for the alternate, a refused text.
+    arrivalLookup.icao = "LSGG";
+    alternateLookup.icao = "LS&GG";
+    setMetarRefreshChoice(4);
+    stationRefresh.timer = 300.0f;
+    const std::size_t before = simhost::weatherRequests().size();
+    scheduleStationMetars();
+    EXPECT_EQ(departureLookup.busy, 1);
+    EXPECT_EQ(arrivalLookup.busy, 1);
+    // Refused before any request: ended without a report, so the page shows its failure text.
+    EXPECT_EQ(alternateLookup.busy, 0);
+    EXPECT_EQ(alternateLookup.done, 1);
+    // What is typed after the launch does not reach its request.
+    departureLookup.icao = "EGLL";
+    ASSERT_TRUE(ended(departureLookup));
+    ASSERT_TRUE(ended(arrivalLookup));
+    std::vector<std::string> requested;
+    const std::vector<simhost::WeatherRequest> requests = simhost::weatherRequests();
+    for (std::size_t i = before; i < requests.size(); ++i) {
+        requested.push_back(queryParameter(requests[i], "stationString"));
+    }
+    std::sort(requested.begin(), requested.end());
+    EXPECT_EQ(requested, (std::vector<std::string>{"LSGG", "LSZH"}));
+
+    // A field emptied is not relaunched.
+    arrivalLookup.icao = " ";
+    stationRefresh.timer = 300.0f;
+    scheduleStationMetars();
+    EXPECT_EQ(arrivalLookup.busy, 0);
+    EXPECT_EQ(departureLookup.busy, 1);
+}
+
 TEST_F(StationLookups, AShorterIntervalRelaunchesOnTheNextCallWhenAlreadyPast) {
-    EXPECT_TRUE(startDepartureMetarLookup("LSZH"));
+    EXPECT_TRUE(lookUpDeparture("LSZH"));
     ASSERT_TRUE(ended(departureLookup));
     setMetarRefreshChoice(0);
     stationRefresh.timer = 700.0f;
@@ -207,7 +258,7 @@ TEST_F(StationLookups, AShorterIntervalRelaunchesOnTheNextCallWhenAlreadyPast) {
 }
 
 TEST_F(StationLookups, DistanceAndBearingFollowTheAircraft) {
-    EXPECT_TRUE(startDepartureMetarLookup("LSZH"));
+    EXPECT_TRUE(lookUpDeparture("LSZH"));
     ASSERT_TRUE(ended(departureLookup));
     const WeatherHandle distance = stationEntry(departureStationTable, "STATIONDISTANCE");
     const WeatherHandle heading = stationEntry(departureStationTable, "STATIONHEADING");
@@ -239,7 +290,7 @@ TEST_F(StationLookups, DistanceAndBearingFollowTheAircraft) {
 TEST_F(StationLookups, AfterTheFullResetNoLookupHoldsAnythingAndARunningOneLandsNothing) {
     lookUpAllThree();
     setService(serviceBehaviour(Mode::Stall, 3600.0));
-    EXPECT_TRUE(startDepartureMetarLookup("LSZH"));
+    EXPECT_TRUE(lookUpDeparture("LSZH"));
     ASSERT_TRUE(requestStalled());
     abandonLiveWeatherTasks();
     clearLiveWeatherMapsTask();
@@ -262,11 +313,11 @@ TEST_F(StationLookups, AfterTheFullResetNoLookupHoldsAnythingAndARunningOneLands
 
 TEST_F(StationLookups, ARelaunchWhileTheLookupRunsWaitsForItsSlotAndOnlyItsReportLands) {
     setService(serviceBehaviour(Mode::Stall, 3600.0));
-    EXPECT_TRUE(startDepartureMetarLookup("EDDF"));
+    EXPECT_TRUE(lookUpDeparture("EDDF"));
     ASSERT_TRUE(requestStalled());
     setService(serviceBehaviour(Mode::Normal));
     // The frame goes on: the launch waits for the slot the superseded lookup still holds.
-    EXPECT_TRUE(startDepartureMetarLookup("LSZH"));
+    EXPECT_TRUE(lookUpDeparture("LSZH"));
     EXPECT_EQ(departureLookup.busy, 1);
     EXPECT_EQ(departureLookup.icao, "LSZH");
     ASSERT_TRUE(ended(departureLookup));
