@@ -526,11 +526,12 @@ void drawCloudPresets(const RowContext& context) {
 } // namespace
 
 int strengthPercent(float value) {
-    if (!(value >= strengthMinimum)) {
-        return 0; // below the range, or not a number
+    // The share of the range the setting holds, also past either end (a hand-edited file).
+    const float percent = (value - strengthMinimum) / 0.999f * 100.0f;
+    if (std::isnan(percent)) {
+        return 0;
     }
-    const float shown = std::min(value, strengthMaximum);
-    return static_cast<int>((shown - strengthMinimum) / 0.999f * 100.0f);
+    return static_cast<int>(std::clamp(percent, -2.0e9f, 2.0e9f));
 }
 
 void drawLiveWeatherPage(const RowContext& context) {

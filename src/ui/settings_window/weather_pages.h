@@ -16,6 +16,7 @@ void drawWeatherSearchPage(const RowContext& context);
 
 // Removes every white-space character (" \t\n\v\f\r") from a text in place.
 void removeWhiteSpace(std::string& text);
-// The strength sliders' percentage of 0.001..1: the integer part of (value - 0.001) / 0.999 x 100,
-// the value taken within the range (a value that is not a number counts as the lowest).
+// The strength sliders' percentage of 0.001..1: the integer part of (value - 0.001) / 0.999 x 100
+// of the value as stored, so above 100 or below 0 outside the range (0 for a value that is not a
+// number).
 int strengthPercent(float value);

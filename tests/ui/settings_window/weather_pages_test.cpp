@@ -258,7 +258,7 @@ TEST_F(LiveWeatherPage, StrengthSlidersShowTheirShareAndRestoreTheirDefault) {
     };
     const Case cases[] = {
         {1.0f, "100", true},  {0.9f, "89", true},   {0.89f, "88", false},
-        {0.001f, "0", false}, {5.0f, "100", false}, // a hand-edited value shows at the end
+        {0.001f, "0", false}, {5.0f, "500", false}, // a hand-edited value shows as stored
     };
     withMetarAhead();
     for (const Case& c : cases) {
@@ -280,13 +280,15 @@ TEST_F(LiveWeatherPage, StrengthSlidersShowTheirShareAndRestoreTheirDefault) {
     EXPECT_FLOAT_EQ(window().settings.slider_weather_windgust_strength, 1.0f);
 }
 
-TEST(StrengthPercent, IsTheShareOfTheRangeWithoutAFloor) {
+TEST(StrengthPercent, IsTheShareOfTheRangeTheSettingHoldsWithoutAFloor) {
     struct Case {
         float value;
         int percent;
     };
-    for (const Case c : {Case{0.001f, 0}, Case{0.5f, 49}, Case{1.0f, 100}, Case{0.0f, 0},
-                         Case{-3.0f, 0}, Case{2.0f, 100}, Case{NAN, 0}}) {
+    // A hand-edited value past either end shows where it stands, as the other sliders do.
+    for (const Case c :
+         {Case{0.001f, 0}, Case{0.5f, 49}, Case{1.0f, 100}, Case{0.0f, 0}, Case{-3.0f, -300},
+          Case{2.0f, 200}, Case{NAN, 0}, Case{INFINITY, 2000000000}}) {
         EXPECT_EQ(strengthPercent(c.value), c.percent) << c.value;
     }
 }
