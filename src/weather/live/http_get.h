@@ -42,5 +42,6 @@ int httpGetToStream(const std::string& url, ReplySink& sink, float timeoutSecond
                     TransferAbandoned abandoned = nullptr, const void* context = nullptr);
 
 // Any thread: every transfer under way wakes and looks at once whether it is to end. Installed as
-// the task stop's waker (startLiveWeatherNetwork); called too when a download is superseded.
+// the task stop's waker (startLiveWeatherNetwork); called too when a download or a lookup is
+// superseded.
 void wakeAllTransfers();
