@@ -29,11 +29,12 @@ struct Arguments {
     double seconds = 60;
     std::int64_t frames = -1;
     double fps = 30;
+    bool realtime = false;
     std::vector<std::pair<const CommandLineOption*, std::string>> moduleOptions;
 };
 
 const char* const usageText =
-    "usage: simhost --root DIR --plugin PATH [--seconds S | --frames N] [--fps F]\n"
+    "usage: simhost --root DIR --plugin PATH [--seconds S | --frames N] [--fps F] [--realtime]\n"
     "               [--scenario FILE.json] [--report FILE.json]\n"
     "               [--trace NAME[,NAME...] --trace-out FILE.csv] [--airports FILE.json]";
 
@@ -69,7 +70,7 @@ Arguments parse(int argc, char** argv) {
                 module = &option;
             }
         }
-        const bool takesValue = module ? module->takesValue : true;
+        const bool takesValue = module ? module->takesValue : name != "realtime";
         std::string value;
         if (takesValue) {
             if (i + 1 >= argc) {
@@ -90,6 +91,8 @@ Arguments parse(int argc, char** argv) {
             a.frames = static_cast<std::int64_t>(positiveNumber(name, value));
         } else if (name == "fps") {
             a.fps = positiveNumber(name, value);
+        } else if (name == "realtime") {
+            a.realtime = true;
         } else if (name == "scenario") {
             a.scenario = value;
         } else if (name == "report") {
@@ -184,6 +187,7 @@ int runCommandLine(int argc, char** argv, const std::string& defaultAirports) {
         options.root = args.root;
         options.chdirToRoot = true;
         options.fps = args.fps;
+        options.realtime = args.realtime;
         options.airportsFile = airports;
         reset(options);
         if (airports.empty()) {

@@ -8,11 +8,13 @@
 #include "XPLMUtilities.h"
 #include "simhost.h"
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -177,6 +179,8 @@ struct World {
     double elapsed = 0; // seconds since the start of the run; runs on while paused
     double fps = 30;
     bool paused = false;
+    // Real time: when the frame under way may end; unset until the first frame.
+    std::optional<std::chrono::steady_clock::time_point> frameDue;
     double systemClockUtc = 0; // seconds of the day on the simulated system clock
     double flightTime = 0;     // double shadows of float datarefs, so that long runs stay exact
     double zulu = 0;

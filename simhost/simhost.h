@@ -30,6 +30,9 @@ struct WorldOptions {
     std::string root;         // simulator root; empty: no working-directory change, no Log.txt
     bool chdirToRoot = false; // make the root the working directory, as the simulator does
     double fps = 30;
+    // Each frame, once its plug-in time is measured, waits until its wall-clock time at the frame
+    // rate (counted from the first frame), so that simulated time keeps the wall clock's pace.
+    bool realtime = false;
     std::string airportsFile;              // empty: the navigation database is empty
     std::vector<CatalogueEntry> catalogue; // empty: the built-in simhost/datarefs.tsv
 };
@@ -204,17 +207,20 @@ std::string weatherServiceUrl(); // empty while not started
 // How the service answers from now on; requests already being answered keep their behaviour.
 struct WeatherServiceBehaviour {
     enum class Mode {
-        Normal,   // the reply files
-        Down,     // connections are refused
-        Status,   // `status` with `body` (text/html)
-        Stall,    // the normal answer after `stallSeconds` of wall time
-        Truncate, // the normal headers, then `bytes` of the body and the connection closed
-        Redirect, // 302 to the same path and query under "/moved", which answers normally
-        Garbage   // `bytes` random bytes with status 200
+        Normal,       // the reply files
+        Down,         // connections are refused
+        Status,       // `status` with `body` (text/html)
+        Stall,        // the normal answer after `stallSeconds` of wall time
+        Truncate,     // the normal headers, then `bytes` of the body and the connection closed
+        Redirect,     // 302 to the same path and query under "/moved", which answers normally
+        RedirectTo,   // 302 to `location`, for every path
+        RedirectLoop, // 302 to the very URL asked for, for ever
+        Garbage       // `bytes` random bytes with status 200
     };
     Mode mode = Mode::Normal;
     int status = 0;
     std::string body;
+    std::string location;
     double stallSeconds = 0;
     std::size_t bytes = 0;
 };
@@ -228,7 +234,8 @@ struct WeatherRequest {
     int status = 0;         // as sent; 503 for a stall the service ended by stopping
     std::size_t bytes = 0;  // body bytes handed to the connection
     double durationMs = 0;  // wall time from the request's arrival until its last bytes went out
-    std::string behaviour;  // "normal", "status", "stall", "truncate", "redirect", "garbage"
+    std::string behaviour;  // "normal", "status", "stall", "truncate", "redirect", "loop",
+                            // "garbage"
 };
 std::vector<WeatherRequest> weatherRequests(); // in the order they were answered
 int stalledWeatherRequests();                  // requests held in a stall right now

@@ -1,7 +1,8 @@
 // The weather web services: a loopback HTTP server (cpp-httplib) that answers the plug-in's
 // METAR, forecast and elevation requests from a folder of recorded replies, with switchable
-// faults (down, an error status, a stall, a truncated or garbled body, a redirect), and logs every
-// request. The server answers on its own threads, so a stalled answer never holds a frame.
+// faults (down, an error status, a stall, a truncated or garbled body, a redirect to the same
+// server, to any URL or to itself for ever), and logs every request. The server answers on its
+// own threads, so a stalled answer never holds a frame.
 
 #include "hooks.h"
 #include "host_state.h"
@@ -193,6 +194,16 @@ void answerRequest(const httplib::Request& req, httplib::Response& res) {
             return;
         }
         break;
+    case Mode::RedirectTo:
+        entry.behaviour = "redirect";
+        res.set_header("Location", behaviour.location);
+        sendAnswer(res, answer, 302, "text/plain");
+        return;
+    case Mode::RedirectLoop:
+        entry.behaviour = "loop";
+        res.set_header("Location", baseUrl + req.target);
+        sendAnswer(res, answer, 302, "text/plain");
+        return;
     case Mode::Status:
         entry.behaviour = "status";
         answer->body = behaviour.body;
@@ -382,8 +393,8 @@ WeatherServiceBehaviour parseBehaviour(const nlohmann::json& value) {
                       (value.size() == 2 && value.contains("status") && value.contains("body")));
     if (!one) {
         throw ScenarioError("\"weather_service\" needs one of \"status\" (with an optional "
-                            "\"body\"), \"stall_seconds\", \"truncate_bytes\", \"redirect\" or "
-                            "\"garbage_bytes\"");
+                            "\"body\"), \"stall_seconds\", \"truncate_bytes\", \"redirect\", "
+                            "\"redirect_to\", \"redirect_loop\" or \"garbage_bytes\"");
     }
     if (value.contains("status")) {
         const auto& status = value["status"];
@@ -414,6 +425,19 @@ WeatherServiceBehaviour parseBehaviour(const nlohmann::json& value) {
             throw ScenarioError("\"redirect\" must be true");
         }
         b.mode = Mode::Redirect;
+    } else if (value.contains("redirect_to")) {
+        const auto& location = value["redirect_to"];
+        if (!location.is_string() || location.get<std::string>().empty() ||
+            location.get<std::string>().find_first_of("\r\n") != std::string::npos) {
+            throw ScenarioError("\"redirect_to\" must be a URL on one line");
+        }
+        b.mode = Mode::RedirectTo;
+        b.location = location.get<std::string>();
+    } else if (value.contains("redirect_loop")) {
+        if (value["redirect_loop"] != true) {
+            throw ScenarioError("\"redirect_loop\" must be true");
+        }
+        b.mode = Mode::RedirectLoop;
     } else if (value.contains("garbage_bytes")) {
         b.mode = Mode::Garbage;
         b.bytes = byteCount(value["garbage_bytes"], "garbage_bytes");

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <unistd.h>
 
 namespace simhost {
@@ -26,6 +27,15 @@ template <typename List> void dropTransient(List& list) {
         }
     }
     list.swap(kept);
+}
+
+// Real time: the frame ends no sooner than its wall-clock time at the frame rate. A frame that
+// ran late is followed at once, until the flight is back on the clock.
+void waitForWallClock(World& w, double frameSeconds) {
+    using Clock = std::chrono::steady_clock;
+    *w.frameDue +=
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frameSeconds));
+    std::this_thread::sleep_until(*w.frameDue);
 }
 
 } // namespace
@@ -168,6 +178,9 @@ void runFrame() {
         return;
     }
     ++w.frame;
+    if (w.options.realtime && !w.frameDue) {
+        w.frameDue = std::chrono::steady_clock::now();
+    }
     beginFrameTime();
     const double dt = 1.0 / w.fps;
     advanceTime(dt);
@@ -181,6 +194,10 @@ void runFrame() {
     runFrameHooks(FramePhase::Draw);
     runFrameHooks(FramePhase::End);
     endFrameTime();
+    // After the frame time is taken: the wait is the simulator's, not the plug-in's.
+    if (w.options.realtime) {
+        waitForWallClock(w, dt);
+    }
 }
 
 void runFrames(std::int64_t count) {

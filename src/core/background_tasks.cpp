@@ -19,6 +19,7 @@ constexpr const char* taskNames[taskKindCount] = {
 };
 
 std::atomic<bool> stopRequested{false};
+std::atomic<TaskStopWaker> stopWaker{nullptr};
 
 // Main thread only. Made at the first use, after every record a task works on has been built at
 // load, so it is destroyed (its running tasks waited for) before them at exit.
@@ -72,6 +73,9 @@ void waitForTask(TaskKind kind) {
 
 void finishAllTasks() {
     stopRequested.store(true);
+    if (const TaskStopWaker wake = stopWaker.load()) {
+        wake();
+    }
     for (std::future<void>& handle : slots()) {
         if (handle.valid()) {
             handle.wait();
@@ -83,4 +87,8 @@ void finishAllTasks() {
 
 bool taskStopRequested() {
     return stopRequested.load(std::memory_order_relaxed);
+}
+
+void setTaskStopWaker(TaskStopWaker waker) {
+    stopWaker.store(waker);
 }

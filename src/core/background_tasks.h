@@ -40,3 +40,9 @@ void finishAllTasks();
 // Any thread: true while finishAllTasks is asking running tasks to end. Every wait of a worker
 // (a transfer, a poll for replies) watches it.
 bool taskStopRequested();
+
+// Called by finishAllTasks right after it raised the stop request, on the main thread: wakes every
+// worker blocked where the request cannot reach it (a transfer waiting on the network), so that
+// it sees the request at once. Installed by the layer that owns such waits; nullptr for none.
+using TaskStopWaker = void (*)();
+void setTaskStopWaker(TaskStopWaker waker);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -189,6 +190,22 @@ TEST_F(CommandLine, TheWeatherServiceAndTheFrameTimeReachThePluginTheReportAndTh
     EXPECT_EQ(trace.substr(0, trace.find('\n')), "frame,time,frame_time_us,host_probe/frames");
     EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 31);
     EXPECT_EQ(r.err, "");
+}
+
+// --realtime: each frame waits for its wall-clock time at the frame rate, after its plug-in time
+// is measured. Ten frames at 20 fps take at least half a second however fast the machine; the
+// probe's loops take far less than a frame, so a wait counted in would show in every frame.
+TEST_F(CommandLine, RealTimeFramesKeepTheWallClockAndTheirPluginTimeAlone) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    const Outcome r = run(base() + " --realtime --frames 10 --fps 20 --report report.json", dir_);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_GE(seconds, 0.5);
+    const auto report = nlohmann::json::parse(readFile(dir_ / "report.json"));
+    EXPECT_EQ(report["frames"], 10);
+    EXPECT_NEAR(report["elapsed_seconds"].get<double>(), 0.5, 1e-9);
+    EXPECT_LT(report["frame_time_us"]["median"].get<double>(), 25000.0);
 }
 
 TEST_F(CommandLine, AScenarioStepThatFailsAtRunTimeFailsTheRun) {

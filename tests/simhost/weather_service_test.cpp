@@ -284,6 +284,25 @@ TEST_F(WeatherService, EachBehaviourIsWhatAClientSees) {
     ASSERT_TRUE(moved);
     EXPECT_EQ(moved->status, 302);
     EXPECT_EQ(moved->get_header_value("Location"), url + "/moved" + target);
+    // A hostile server's redirects: to any URL, or to the very URL asked for.
+    Behaviour elsewhere = behaving(Mode::RedirectTo);
+    elsewhere.location = "ftp://127.0.0.1:21/metar.xml";
+    const struct {
+        Behaviour behaviour;
+        std::string location;
+        const char* logged;
+    } redirects[] = {
+        {elsewhere, elsewhere.location, "redirect"},
+        {behaving(Mode::RedirectLoop), url + target, "loop"},
+    };
+    for (const auto& redirect : redirects) {
+        simhost::setWeatherServiceBehaviour(redirect.behaviour);
+        const auto answer = client.Get(target);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 302);
+        EXPECT_EQ(answer->get_header_value("Location"), redirect.location);
+        EXPECT_EQ(simhost::weatherRequests().back().behaviour, redirect.logged);
+    }
     // Down refuses connections: cpp-httplib's client cannot connect either.
     simhost::setWeatherServiceBehaviour(behaving(Mode::Down));
     const auto refused = client.Get(target);
@@ -405,7 +424,9 @@ TEST_F(WeatherService, ScenarioEventsSwitchTheBehaviourFromThenOn) {
             {"at": 1, "weather_service": "down"},
             {"at": 2, "weather_service": {"status": 503, "body": "<html>busy</html>"}},
             {"at": 3, "weather_service": {"garbage_bytes": 16}},
-            {"at": 4, "weather_service": "ok"}
+            {"at": 4, "weather_service": "ok"},
+            {"at": 5, "weather_service": {"redirect_to": "ftp://127.0.0.1:21/metar.xml"}},
+            {"at": 6, "weather_service": {"redirect_loop": true}}
         ]})");
     simhost::startScenarioFile((folder_ / "flight.json").string());
     const std::string url = simhost::weatherServiceUrl();
@@ -435,7 +456,20 @@ TEST_F(WeatherService, ScenarioEventsSwitchTheBehaviourFromThenOn) {
             EXPECT_EQ(got.body, step.body) << step.until;
         }
     }
-    EXPECT_EQ(simhost::scenarioEventsRun(), 4u);
+    // The two redirects, seen without following them.
+    httplib::Client client(url);
+    const std::pair<double, std::string> redirects[] = {
+        {5.5, "ftp://127.0.0.1:21/metar.xml"},
+        {6.5, url + metarQuery + "LSZH"},
+    };
+    for (const auto& [until, location] : redirects) {
+        simhost::runSeconds(until - simhost::elapsedSeconds());
+        const auto answer = client.Get(metarQuery + "LSZH");
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 302);
+        EXPECT_EQ(answer->get_header_value("Location"), location);
+    }
+    EXPECT_EQ(simhost::scenarioEventsRun(), 6u);
     EXPECT_TRUE(simhost::errors().empty());
 }
 
@@ -456,6 +490,10 @@ TEST_F(WeatherService, MalformedServiceActionsAreRefused) {
         R"({"events": [{"at": 1, "weather_service": {"truncate_bytes": -3}}]})",
         R"({"events": [{"at": 1, "weather_service": {"truncate_bytes": 1.5}}]})",
         R"({"events": [{"at": 1, "weather_service": {"redirect": false}}]})",
+        R"({"events": [{"at": 1, "weather_service": {"redirect_to": 3}}]})",
+        R"({"events": [{"at": 1, "weather_service": {"redirect_to": ""}}]})",
+        R"({"events": [{"at": 1, "weather_service": {"redirect_to": "http://a/\r\nX-B: c"}}]})",
+        R"({"events": [{"at": 1, "weather_service": {"redirect_loop": 1}}]})",
         R"({"events": [{"at": 1, "weather_service": {"garbage_bytes": 1e12}}]})",
         R"({"events": [{"at": 1, "weather_service": {"sideways": true}}]})",
     };

@@ -4,26 +4,133 @@
 
 #include <curl/curl.h>
 
+#include <mutex>
+
 namespace {
 
-struct TransferWatch {
-    TransferAbandoned abandoned;
-    const void* context;
+// The longest a transfer sleeps before it looks again whether it was abandoned, as libcurl's own
+// progress calls; the task stop and a superseded download wake it at once (wakeAllTransfers).
+constexpr int watchIntervalMs = 1000;
+
+// A transfer under way, listed so that a wake-up can reach it. It lives on its worker's stack and
+// is listed from before its first look at the stop request until its multi handle goes.
+struct ActiveTransfer {
+    CURLM* multi = nullptr;
+    ActiveTransfer* previous = nullptr;
+    ActiveTransfer* next = nullptr;
 };
 
-// libcurl's transfer-info callback: a non-zero return aborts the transfer.
-int watchTransfer(void* watch, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    const auto* w = static_cast<const TransferWatch*>(watch);
-    if (taskStopRequested()) {
-        return 1;
+std::mutex activeMutex;
+ActiveTransfer* activeTransfers = nullptr; // guarded by activeMutex
+
+class ListedTransfer {
+public:
+    explicit ListedTransfer(CURLM* multi) {
+        entry_.multi = multi;
+        std::lock_guard<std::mutex> lock(activeMutex);
+        entry_.next = activeTransfers;
+        if (activeTransfers != nullptr) {
+            activeTransfers->previous = &entry_;
+        }
+        activeTransfers = &entry_;
     }
-    return w->abandoned != nullptr && w->abandoned(w->context) ? 1 : 0;
-}
+    ~ListedTransfer() {
+        std::lock_guard<std::mutex> lock(activeMutex);
+        if (entry_.previous != nullptr) {
+            entry_.previous->next = entry_.next;
+        } else {
+            activeTransfers = entry_.next;
+        }
+        if (entry_.next != nullptr) {
+            entry_.next->previous = entry_.previous;
+        }
+    }
+    ListedTransfer(const ListedTransfer&) = delete;
+    ListedTransfer& operator=(const ListedTransfer&) = delete;
+
+private:
+    ActiveTransfer entry_;
+};
 
 long wholeSeconds(float timeoutSeconds) {
     // The time-out choices are whole seconds; anything below one second would mean no limit.
     const long seconds = static_cast<long>(timeoutSeconds);
     return seconds >= 1 ? seconds : 1;
+}
+
+// Stops at the first option refused; its code is the result.
+CURLcode configure(CURL* handle, const std::string& url, ReplySink& sink, float timeoutSeconds) {
+    CURLcode result = CURLE_OK;
+    const auto set = [&](CURLoption option, auto value) {
+        if (result == CURLE_OK) {
+            result = curl_easy_setopt(handle, option, value);
+        }
+    };
+    set(CURLOPT_WRITEFUNCTION, &curlWriteToStream);
+    set(CURLOPT_NOPROGRESS, 1L);
+    set(CURLOPT_WRITEDATA, static_cast<void*>(&sink));
+    // HTTP and HTTPS only, whatever the URL or a server's Location says and whatever this
+    // libcurl's defaults: no other scheme reaches a file, a port or a server of its own.
+    set(CURLOPT_PROTOCOLS_STR, allowedProtocols);
+    set(CURLOPT_REDIR_PROTOCOLS_STR, allowedProtocols);
+    set(CURLOPT_FOLLOWLOCATION, 1L);
+    set(CURLOPT_MAXREDIRS, maxRedirects);
+    set(CURLOPT_TIMEOUT, wholeSeconds(timeoutSeconds));
+    // Workers must not take signals for name look-ups' time-outs.
+    set(CURLOPT_NOSIGNAL, 1L);
+    set(CURLOPT_URL, url.c_str());
+    return result;
+}
+
+bool transferToEnd(TransferAbandoned abandoned, const void* context) {
+    return taskStopRequested() || (abandoned != nullptr && abandoned(context));
+}
+
+// The ended transfer's own result.
+CURLcode transferResult(CURLM* multi) {
+    int left = 0;
+    while (const CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        if (message->msg == CURLMSG_DONE) {
+            return message->data.result;
+        }
+    }
+    return CURLE_FAILED_INIT;
+}
+
+// Runs the transfer in a multi handle of its own, so that its wait for the network can be woken
+// (wakeAllTransfers) rather than sleeping until libcurl next calls back.
+CURLcode performWatched(CURL* handle, TransferAbandoned abandoned, const void* context) {
+    CURLM* multi = curl_multi_init();
+    if (multi == nullptr) {
+        return CURLE_FAILED_INIT;
+    }
+    CURLcode result = CURLE_FAILED_INIT;
+    if (curl_multi_add_handle(multi, handle) == CURLM_OK) {
+        {
+            const ListedTransfer listed(multi);
+            for (;;) {
+                if (transferToEnd(abandoned, context)) {
+                    result = CURLE_ABORTED_BY_CALLBACK;
+                    break;
+                }
+                int running = 0;
+                if (curl_multi_perform(multi, &running) != CURLM_OK) {
+                    break;
+                }
+                if (running == 0) {
+                    result = transferResult(multi);
+                    break;
+                }
+                // Returns early for libcurl's own timers (the time-out among them).
+                if (curl_multi_poll(multi, nullptr, 0, watchIntervalMs, nullptr) != CURLM_OK) {
+                    break;
+                }
+            }
+        }
+        curl_multi_remove_handle(multi, handle);
+    }
+    curl_multi_cleanup(multi);
+    return result;
 }
 
 } // namespace
@@ -56,28 +163,18 @@ int httpGetToStream(const std::string& url, ReplySink& sink, float timeoutSecond
     if (handle == nullptr) {
         return CURLE_FAILED_INIT;
     }
-    TransferWatch watch{abandoned, context};
-    CURLcode result = CURLE_OK;
-    // Stops at the first option refused; its code is the result.
-    const auto set = [&](CURLoption option, auto value) {
-        if (result == CURLE_OK) {
-            result = curl_easy_setopt(handle, option, value);
-        }
-    };
-    set(CURLOPT_WRITEFUNCTION, &curlWriteToStream);
-    set(CURLOPT_WRITEDATA, static_cast<void*>(&sink));
-    // The transfer-info callback is the way a stop or a superseded task ends a transfer.
-    set(CURLOPT_NOPROGRESS, 0L);
-    set(CURLOPT_XFERINFOFUNCTION, &watchTransfer);
-    set(CURLOPT_XFERINFODATA, static_cast<void*>(&watch));
-    set(CURLOPT_FOLLOWLOCATION, 1L);
-    set(CURLOPT_TIMEOUT, wholeSeconds(timeoutSeconds));
-    // Workers must not take signals for name look-ups' time-outs.
-    set(CURLOPT_NOSIGNAL, 1L);
-    set(CURLOPT_URL, url.c_str());
+    CURLcode result = configure(handle, url, sink, timeoutSeconds);
     if (result == CURLE_OK) {
-        result = curl_easy_perform(handle);
+        result = performWatched(handle, abandoned, context);
     }
     curl_easy_cleanup(handle);
     return static_cast<int>(result);
+}
+
+void wakeAllTransfers() {
+    std::lock_guard<std::mutex> lock(activeMutex);
+    for (ActiveTransfer* transfer = activeTransfers; transfer != nullptr;
+         transfer = transfer->next) {
+        curl_multi_wakeup(transfer->multi);
+    }
 }

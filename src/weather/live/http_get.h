@@ -17,17 +17,31 @@ struct ReplySink {
     bool overflowed = false; // the body passed the limit; the transfer was ended
 };
 
-// Asked about once a second, and whenever data arrive, during a transfer; true ends it.
+// Asked whenever a transfer wakes (data, a wakeAllTransfers call, or once a second when nothing
+// comes); true ends it.
 using TransferAbandoned = bool (*)(const void* context);
+
+// The protocols a request may use, on its first request and on every redirect, and the longest
+// chain of redirects followed; a longer chain fails the request.
+inline constexpr const char* allowedProtocols = "http,https";
+inline constexpr long maxRedirects = 5;
 
 // The libcurl write callback: appends size * count bytes to the sink given as write data and
 // returns that count; with no sink, or once the body would pass the sink's limit, it takes nothing
 // and returns 0, which ends the transfer with an error.
 std::size_t curlWriteToStream(char* data, std::size_t size, std::size_t count, void* sink);
 
-// GETs url into sink (emptied first), following redirects, the transfer bounded by
-// timeoutSeconds (whole seconds; at least 1) and ended early when abandoned(context) turns true.
+// GETs url into sink (emptied first), following HTTP and HTTPS redirects up to maxRedirects, the
+// transfer bounded by timeoutSeconds (whole seconds; at least 1) and ended at once, with
+// CURLE_ABORTED_BY_CALLBACK, when the task stop is requested or abandoned(context) turns true.
 // Returns libcurl's result code: 0 on success, also for an HTTP error status with its page;
-// CURLE_FAILED_INIT (2) when no handle can be made. The caller keeps the body only on 0.
+// CURLE_UNSUPPORTED_PROTOCOL for a URL or a redirect to another scheme;
+// CURLE_TOO_MANY_REDIRECTS for a longer chain; CURLE_FAILED_INIT (2) when no handle can be made.
+// The caller keeps the body only on 0.
 int httpGetToStream(const std::string& url, ReplySink& sink, float timeoutSeconds,
                     TransferAbandoned abandoned = nullptr, const void* context = nullptr);
+
+// Any thread: every transfer under way wakes and looks at once whether it is to end. Installed as
+// the task stop's waker (startLiveWeatherNetwork); called too when a download or a lookup is
+// superseded.
+void wakeAllTransfers();

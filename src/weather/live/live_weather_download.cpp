@@ -1,6 +1,7 @@
 #include "weather/live/live_weather_download.h"
 
 #include "core/core.h"
+#include "weather/live/http_get.h"
 #include "weather/live/task_ticket.h"
 #include "weather/store/weather_store.h"
 
@@ -114,6 +115,8 @@ bool liveWeatherDownloadRunning() {
 void abandonLiveWeatherDownload() {
     liveDownloadGeneration.fetch_add(1, std::memory_order_acq_rel);
     currentDownload.reset();
+    // A transfer under way sees it at once, not at its next look.
+    wakeAllTransfers();
 }
 
 bool takeLiveWeatherDownload(LiveDownloadResult& result) {

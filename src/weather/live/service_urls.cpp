@@ -30,7 +30,78 @@ constexpr std::array<const char*, 16> cloudLevels = {
     "600",  "500", "400", "300", "250", "200", "150", "100",
 };
 
-std::string serverFromEnvironment(const char* variable, const char* fallback) {
+bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+        if (c != prefix[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool isLetterOrDigit(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || isDigit(c);
+}
+
+bool isHexDigit(char c) {
+    return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// A host name or an IPv4 address: letters, digits, '-', '.' and '_', starting with a letter or a
+// digit.
+bool isHostName(std::string_view host) {
+    if (host.empty() || !isLetterOrDigit(host.front())) {
+        return false;
+    }
+    for (char c : host) {
+        if (!isLetterOrDigit(c) && c != '-' && c != '.' && c != '_') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// "[...]" around hexadecimal digits, ':' and '.' (an IPv4 tail), with at least one ':'.
+bool isBracketedAddress(std::string_view host) {
+    if (host.size() < 4 || host.front() != '[' || host.back() != ']') {
+        return false;
+    }
+    const std::string_view inside = host.substr(1, host.size() - 2);
+    for (char c : inside) {
+        if (!isHexDigit(c) && c != ':' && c != '.') {
+            return false;
+        }
+    }
+    return inside.find(':') != std::string_view::npos;
+}
+
+bool isPort(std::string_view port) {
+    if (port.empty() || port.size() > 5) {
+        return false;
+    }
+    long value = 0;
+    for (char c : port) {
+        if (!isDigit(c)) {
+            return false;
+        }
+        value = value * 10 + (c - '0');
+    }
+    return value >= 1 && value <= 65535;
+}
+
+std::string serverFromEnvironment(const char* variable, const char* fallback,
+                                  std::vector<std::string>& refused) {
     const char* value = std::getenv(variable);
     std::string server = value != nullptr ? value : "";
     if (isBlank(server)) {
@@ -38,6 +109,14 @@ std::string serverFromEnvironment(const char* variable, const char* fallback) {
     }
     while (!server.empty() && server.back() == '/') {
         server.pop_back();
+    }
+    if (!isServiceBaseUrl(server)) {
+        // The value itself stays out of the log: it may hold anything.
+        refused.push_back(std::string("Cirelumo: ") + variable +
+                          " is not an http:// or https:// server (host and optional port) and "
+                          "is ignored; the plug-in uses " +
+                          fallback);
+        return fallback;
     }
     return server;
 }
@@ -83,9 +162,31 @@ std::string pointQuery(double latitude, double longitude) {
 
 } // namespace
 
-void readServiceServers() {
-    metarBase = serverFromEnvironment("CIRELUMO_METAR_SERVER", defaultMetarServer);
-    forecastBase = serverFromEnvironment("CIRELUMO_FORECAST_SERVER", defaultForecastServer);
+std::vector<std::string> readServiceServers() {
+    std::vector<std::string> refused;
+    metarBase = serverFromEnvironment("CIRELUMO_METAR_SERVER", defaultMetarServer, refused);
+    forecastBase =
+        serverFromEnvironment("CIRELUMO_FORECAST_SERVER", defaultForecastServer, refused);
+    return refused;
+}
+
+bool isServiceBaseUrl(std::string_view url) {
+    std::string_view rest;
+    if (startsWithIgnoringCase(url, "http://")) {
+        rest = url.substr(7);
+    } else if (startsWithIgnoringCase(url, "https://")) {
+        rest = url.substr(8);
+    } else {
+        return false;
+    }
+    // The port's colon comes after the closing bracket of an IPv6 address.
+    const std::size_t hostEnd = !rest.empty() && rest.front() == '[' ? rest.find(']') + 1 : 0;
+    const std::size_t colon = rest.find(':', hostEnd);
+    const std::string_view host = rest.substr(0, colon);
+    if (colon != std::string_view::npos && !isPort(rest.substr(colon + 1))) {
+        return false;
+    }
+    return !host.empty() && (host.front() == '[' ? isBracketedAddress(host) : isHostName(host));
 }
 
 const std::string& metarServer() {

@@ -8,13 +8,20 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 inline constexpr const char* defaultMetarServer = "https://aviationweather.gov";
 inline constexpr const char* defaultForecastServer = "https://api.open-meteo.com";
 
 // Main thread, at plug-in start (before any download): takes the two base URLs from the
-// environment, the defaults where a variable is unset or blank. Trailing slashes are dropped.
-void readServiceServers();
+// environment, the defaults where a variable is unset or blank. Trailing slashes are dropped. A
+// variable that is not a service base URL is ignored, its default kept; the result holds one line
+// for the simulator's log per variable ignored.
+std::vector<std::string> readServiceServers();
+
+// "http://" or "https://" (either case), a host (a name, an IPv4 address or a bracketed IPv6
+// address) and an optional port from 1 to 65535: nothing else, no user, path, query or fragment.
+bool isServiceBaseUrl(std::string_view url);
 // The base URLs in force.
 const std::string& metarServer();
 const std::string& forecastServer();

@@ -4,6 +4,7 @@
 #include "settings/settings.h"
 #include "simdata/simdata.h"
 #include "weather/decode/decode.h"
+#include "weather/live/http_get.h"
 #include "weather/live/service_urls.h"
 #include "weather/live/task_ticket.h"
 
@@ -120,6 +121,8 @@ void abandonLookup(StationMetarLookup& lookup) {
     lookup.generation.fetch_add(1, std::memory_order_acq_rel);
     lookup.task.reset();
     lookup.launchPending = 0;
+    // A transfer under way sees it at once, not at its next look.
+    wakeAllTransfers();
 }
 
 bool startLookup(const StationLookupKind& kind) {

@@ -1,9 +1,12 @@
 // The one HTTP call against the simulated weather services on 127.0.0.1: what a reply, an error
-// page, a redirect and each failure give, the bound on a reply's size, the time-out, and the two
-// ways a transfer is ended early (a superseded task, the disable or stop).
+// page, a redirect and each failure give, the schemes it refuses, the bound on redirects and on a
+// reply's size, the time-out, and the two ways a transfer is ended early (a superseded task, the
+// disable or stop).
 
 #include "core/core.h"
 #include "simhost.h"
+#include "support/loopback_listener.h"
+#include "support/temp_sim_root.h"
 #include "support/test_paths.h"
 #include "weather/live/http_get.h"
 #include "weather/live/live_weather.h"
@@ -13,8 +16,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -34,13 +39,14 @@ protected:
     void TearDown() override { simhost::reset(); }
 
     static void behave(Mode mode, std::size_t bytes = 0, double stallSeconds = 0, int status = 0,
-                       const std::string& body = "") {
+                       const std::string& body = "", const std::string& location = "") {
         simhost::WeatherServiceBehaviour b;
         b.mode = mode;
         b.bytes = bytes;
         b.stallSeconds = stallSeconds;
         b.status = status;
         b.body = body;
+        b.location = location;
         simhost::setWeatherServiceBehaviour(b);
     }
 
@@ -89,8 +95,8 @@ TEST_F(HttpGet, EachAnswerGivesItsResultAndOnlyACompleteBodyIsKept) {
     bool movedAnswered = false;
     for (const simhost::WeatherRequest& r : simhost::weatherRequests()) {
         movedAnswered =
-            movedAnswered || (r.path == "/moved/api/data/dataserver" &&
-                              r.status == 200 && r.query.find("LSZH") != std::string::npos);
+            movedAnswered || (r.path == "/moved/api/data/dataserver" && r.status == 200 &&
+                              r.query.find("LSZH") != std::string::npos);
     }
     EXPECT_TRUE(movedAnswered);
 }
@@ -105,6 +111,50 @@ TEST_F(HttpGet, TheWriteCallbackTakesNothingWithoutASinkOrPastTheBound) {
     EXPECT_EQ(curlWriteToStream(bytes, 1, 1, &sink), 0u);
     EXPECT_TRUE(sink.overflowed);
     EXPECT_EQ(sink.body, "abcdefgabc");
+}
+
+// A server's answer or a mistaken server variable must not reach a file, an FTP server or any
+// port with a protocol of its own: such a URL is refused before any connection, whether it is
+// asked for or a redirect names it.
+TEST_F(HttpGet, OnlyHttpAndHttpsAreRequestedFirstOrOnARedirect) {
+    const LoopbackListener listener(LoopbackListener::Reading::None);
+    const std::filesystem::path folder = makeTempFolder("http-get");
+    const std::string secret = (folder / "secret.xml").string();
+    writeTextFile(secret, "<response><raw_text>from a local file</raw_text></response>");
+    const std::string at = listener.address();
+    struct Case {
+        std::string url;
+        bool redirected; // named by a redirect from the weather service rather than asked for
+    };
+    const Case cases[] = {
+        {"ftp://" + at + "/metar.xml", false}, {"ftp://" + at + "/metar.xml", true},
+        {"gopher://" + at + "/1metar", false}, {"gopher://" + at + "/1metar", true},
+        {"dict://" + at + "/d:metar", false},  {"dict://" + at + "/d:metar", true},
+        {"file://" + secret, false},           {"file://" + secret, true},
+        {"scp://" + at + "/metar.xml", true},  {"telnet://" + at, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url + (c.redirected ? " by a redirect" : ""));
+        std::string url = c.url;
+        if (c.redirected) {
+            behave(Mode::RedirectTo, 0, 0, 0, "", c.url);
+            url = metarUrl();
+        }
+        ReplySink sink;
+        EXPECT_EQ(httpGetToStream(url, sink, 5.0f), CURLE_UNSUPPORTED_PROTOCOL);
+        EXPECT_TRUE(sink.body.empty());
+    }
+    EXPECT_EQ(listener.connections(), 0u);
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(HttpGet, ARedirectChainEndsAfterFiveRedirects) {
+    behave(Mode::RedirectLoop);
+    ReplySink sink;
+    EXPECT_EQ(httpGetToStream(metarUrl(), sink, 30.0f), CURLE_TOO_MANY_REDIRECTS);
+    // The request and the five redirects followed.
+    EXPECT_EQ(simhost::weatherRequests().size(), 6u);
+    EXPECT_TRUE(sink.body.empty());
 }
 
 TEST_F(HttpGet, AStalledServerEndsTheTransferAtTheTimeOut) {
@@ -132,18 +182,38 @@ TEST_F(HttpGet, ASupersededTransferEndsWithoutItsTimeOut) {
     EXPECT_EQ(result, CURLE_ABORTED_BY_CALLBACK);
 }
 
-TEST_F(HttpGet, FinishingAllTasksEndsATransferUnderWay) {
+// The disable and the stop wait for every task: each transfer must end when asked, not at its
+// next look at the stop request (libcurl's once a second while no byte comes). Four transfers
+// started a quarter of a second apart leave one of them most of a second from its next look.
+TEST_F(HttpGet, FinishingAllTasksEndsEveryTransferUnderWayAtOnce) {
+    using Clock = std::chrono::steady_clock;
     behave(Mode::Stall, 0, 3600.0);
-    std::atomic<int> result{-1};
-    ASSERT_TRUE(launchTask(TaskKind::DepartureLookup, [&] {
-        ReplySink sink;
-        result = httpGetToStream(metarUrl(), sink, 1e6f);
-    }));
-    // A stalled request is logged only once answered: give it a moment to be under way.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const TaskKind kinds[] = {TaskKind::LiveWeatherDownload, TaskKind::DepartureLookup,
+                              TaskKind::ArrivalLookup, TaskKind::AlternateLookup};
+    std::atomic<int> results[4] = {-1, -1, -1, -1};
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(launchTask(kinds[i], [&, i] {
+            ReplySink sink;
+            results[i] = httpGetToStream(metarUrl(), sink, 1e6f);
+        }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    // Each request is held at the service (a bound against a hang only).
+    const auto deadline = Clock::now() + std::chrono::seconds(120);
+    while (simhost::stalledWeatherRequests() < 4 && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(simhost::stalledWeatherRequests(), 4);
+    const Clock::time_point start = Clock::now();
     finishAllTasks();
-    EXPECT_FALSE(taskRunning(TaskKind::DepartureLookup));
-    EXPECT_EQ(result, CURLE_ABORTED_BY_CALLBACK);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    // Ending four threads takes milliseconds, tens on a heavily loaded machine; half a second
+    // holds there and is still well short of the once-a-second looks.
+    EXPECT_LT(seconds, 0.5);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FALSE(taskRunning(kinds[i]));
+        EXPECT_EQ(results[i], CURLE_ABORTED_BY_CALLBACK);
+    }
 }
 
 } // namespace

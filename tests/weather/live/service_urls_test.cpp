@@ -161,6 +161,76 @@ TEST(ServiceUrls, ServersComeFromTheEnvironmentOrTheDefaults) {
     }
 }
 
+// Only an http:// or https:// server with a host and an optional port is taken: a file, another
+// protocol or a URL with more in it would let the variable read local files or speak to any port.
+// Anything else keeps the public service and gives one line for the simulator's log, without the
+// value itself.
+TEST(ServiceUrls, AServerVariableThatIsNoHttpServerIsIgnoredWithOneLogLine) {
+    struct Case {
+        const char* value;
+        const char* server; // nullptr: refused
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:8080", "http://127.0.0.1:8080"},
+        {"HTTPS://Metar.Example.org", "HTTPS://Metar.Example.org"},
+        {"https://metar.example.org:65535/", "https://metar.example.org:65535"},
+        {"http://[::1]:8080", "http://[::1]:8080"},
+        {"http://weather_mirror", "http://weather_mirror"},
+        {"file:///etc/passwd", nullptr},
+        {"FILE://localhost/etc/passwd", nullptr},
+        {"gopher://127.0.0.1:70", nullptr},
+        {"dict://127.0.0.1:11211", nullptr},
+        {"ftp://mirror.example.org", nullptr},
+        {"127.0.0.1:8080", nullptr},
+        {"http:/host", nullptr},
+        {"http://", nullptr},
+        {"http://:8080", nullptr},
+        {"http://-host", nullptr},
+        {"http://host:", nullptr},
+        {"http://host:0", nullptr},
+        {"http://host:65536", nullptr},
+        {"http://host:80a", nullptr},
+        {"http://user:secret@host", nullptr},
+        {"http://host/path", nullptr},
+        {"http://host?key=1", nullptr},
+        {"http://host#part", nullptr},
+        {"http://ho st", nullptr},
+        {"http://%68ost", nullptr},
+        {"http://[::1", nullptr},
+        {"http://[::1]x", nullptr},
+        {"http://[::g]", nullptr},
+        {"http://[]", nullptr},
+        {" http://host", nullptr},
+        {"http://host\n", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        setenv("CIRELUMO_METAR_SERVER", c.value, 1);
+        unsetenv("CIRELUMO_FORECAST_SERVER");
+        const std::vector<std::string> lines = readServiceServers();
+        if (c.server != nullptr) {
+            EXPECT_EQ(metarServer(), c.server);
+            EXPECT_TRUE(lines.empty());
+            continue;
+        }
+        EXPECT_EQ(metarServer(), defaultMetarServer);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind("Cirelumo: CIRELUMO_METAR_SERVER ", 0), 0u) << lines[0];
+        EXPECT_EQ(lines[0].find("passwd"), std::string::npos) << lines[0];
+    }
+    // Each variable is judged on its own.
+    setenv("CIRELUMO_METAR_SERVER", "http://127.0.0.1:8080", 1);
+    setenv("CIRELUMO_FORECAST_SERVER", "file:///tmp/forecast.json", 1);
+    const std::vector<std::string> lines = readServiceServers();
+    EXPECT_EQ(metarServer(), "http://127.0.0.1:8080");
+    EXPECT_EQ(forecastServer(), defaultForecastServer);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("Cirelumo: CIRELUMO_FORECAST_SERVER ", 0), 0u) << lines[0];
+    unsetenv("CIRELUMO_METAR_SERVER");
+    unsetenv("CIRELUMO_FORECAST_SERVER");
+    readServiceServers();
+}
+
 TEST(ServiceUrls, OnlyLettersAndDigitsOfATypedIdentifierGoIntoAQuery) {
     struct Case {
         const char* typed;

@@ -1,19 +1,24 @@
 // The real plug-in flying in the simulated simulator with live weather on and the simulated
-// weather services: the requests it makes, a redirect, each fault of the services in turn, and the
-// restart, disable and stop while a download hangs on a stalled service.
+// weather services: the requests it makes, a redirect, each fault of the services in turn, a
+// hostile server's redirects and a server variable that names a file, and the restart, disable
+// and stop while a download hangs on a stalled service.
 
 #include "weather/live/flights/plugin_flight.h"
 #include "weather/live/reply_folder.h"
 #include "weather/live/weather_service_helpers.h"
 
+#include "support/loopback_listener.h"
 #include "weather/live/service_urls.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -50,6 +55,45 @@ bool isSixDecimalCoordinate(const std::string& text) {
         }
     }
     return true;
+}
+
+// Environment variables set or unset for the life of the object, then put back.
+class ScopedEnvironment {
+public:
+    explicit ScopedEnvironment(
+        const std::vector<std::pair<std::string, std::optional<std::string>>>& values) {
+        for (const auto& [name, value] : values) {
+            const char* old = std::getenv(name.c_str());
+            saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+            set(name, value);
+        }
+    }
+    ~ScopedEnvironment() {
+        for (const auto& [name, value] : saved_) {
+            set(name, value);
+        }
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    static void set(const std::string& name, const std::optional<std::string>& value) {
+        if (value) {
+            setenv(name.c_str(), value->c_str(), 1);
+        } else {
+            unsetenv(name.c_str());
+        }
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// The lines of the simulator's log that hold text.
+std::size_t logLinesWith(const std::string& text) {
+    std::size_t count = 0;
+    for (const std::string& line : simhost::logLines()) {
+        count += line.find(text) != std::string::npos ? 1 : 0;
+    }
+    return count;
 }
 
 class LiveWeatherFlight : public ::testing::Test {
@@ -111,6 +155,73 @@ TEST_F(LiveWeatherFlight, ARedirectIsFollowedAndItsReplyApplied) {
         EXPECT_EQ(r[i + 1].path, "/moved" + r[i].path);
         EXPECT_EQ(r[i + 1].query, r[i].query);
     }
+}
+
+// A hostile server redirects every request to an FTP server, then into a loop: nothing reaches
+// the FTP port, no chain is longer than the request and five redirects, and the plug-in flies on
+// without a reply.
+TEST_F(LiveWeatherFlight, AHostileServersRedirectsGoNowhereElseAndEndSoon) {
+    const LoopbackListener ftp(LoopbackListener::Reading::None);
+    const PluginFlight flight(replies.path().string(),
+                              liveSettings(true, R"(,"SELECTED_CONNECTION_TIMEOUT":0)"));
+    simhost::WeatherServiceBehaviour toFtp = serviceBehaviour(Mode::RedirectTo);
+    toFtp.location = "ftp://" + ftp.address() + "/metar.xml";
+    simhost::setWeatherServiceBehaviour(toFtp);
+    // The three requests of the first area.
+    ASSERT_TRUE(flight.runUntil([&] { return flight.requestCount() >= 3; }, 120));
+    simhost::setWeatherServiceBehaviour(serviceBehaviour(Mode::RedirectLoop));
+    // The next area, 60 s on at the re-check: three chains.
+    moveAircraft(46.238098, 6.108950);
+    ASSERT_TRUE(flight.runUntil([&] { return flight.requestCount() >= 3 + 3 * 6; }, 120));
+    flight.runTo(simhost::elapsedSeconds() + 5.0);
+    expectCleanFlight();
+    EXPECT_EQ(ftp.connections(), 0u);
+    // Each request with its chain of redirects to itself.
+    std::vector<std::size_t> chains;
+    std::string previous;
+    for (const simhost::WeatherRequest& r : simhost::weatherRequests()) {
+        if (r.behaviour != "loop") {
+            EXPECT_EQ(r.behaviour, "redirect");
+            continue;
+        }
+        const std::string asked = r.path + "?" + r.query;
+        if (asked != previous) {
+            chains.push_back(0);
+            previous = asked;
+        }
+        ++chains.back();
+    }
+    EXPECT_EQ(chains, (std::vector<std::size_t>{6, 6, 6}));
+}
+
+// A server variable naming a file: the plug-in reads no file, writes one line to the simulator's
+// log and keeps the public service, which a proxy on 127.0.0.1 stands in for here (it answers
+// nothing: no request leaves the machine).
+TEST_F(LiveWeatherFlight, AServerVariableNamingAFileIsIgnoredWithOneLogLine) {
+    namespace fs = std::filesystem;
+    // What the plug-in would read for its METAR query if it took the variable.
+    fs::create_directories(replies.path() / "local/api/data");
+    fs::copy_file(replies.path() / "metar/LSZH.xml", replies.path() / "local/api/data/dataserver");
+    const LoopbackListener proxy;
+    const ScopedEnvironment proxied({{"https_proxy", "http://" + proxy.address()},
+                                     {"HTTPS_PROXY", std::nullopt},
+                                     {"all_proxy", std::nullopt},
+                                     {"ALL_PROXY", std::nullopt},
+                                     {"no_proxy", std::nullopt},
+                                     {"NO_PROXY", std::nullopt}});
+    const PluginFlight flight(
+        replies.path().string(), liveSettings(true), FlightPace{},
+        {{"CIRELUMO_METAR_SERVER", "file://" + (replies.path() / "local").string()}});
+    // The METAR request comes first, then the forecast and the elevation.
+    ASSERT_TRUE(flight.runUntil([&] { return flight.requestCount() >= 2; }, 120));
+    flight.runTo(simhost::elapsedSeconds() + 10.0);
+    expectCleanFlight();
+    EXPECT_EQ(logLinesWith("Cirelumo: CIRELUMO_METAR_SERVER "), 1u);
+    EXPECT_EQ(logLinesWith("CIRELUMO_FORECAST_SERVER"), 0u);
+    ASSERT_EQ(proxy.firstLines().size(), 1u);
+    EXPECT_EQ(proxy.firstLines()[0].rfind("CONNECT aviationweather.gov:443 ", 0), 0u)
+        << proxy.firstLines()[0];
+    EXPECT_EQ(requestPaths(), (std::vector<std::string>{"/v1/forecast", "/v1/elevation"}));
 }
 
 // A new area under each fault of the services in turn, the aircraft moved between Zurich and
@@ -200,6 +311,39 @@ TEST_F(LiveWeatherFlight, RestartDisableAndStopDuringAStalledDownload) {
     const double stop = milliseconds(Clock::now() - start);
     std::cout << "with a download hanging: restart frame " << restart << " ms, disable " << disable
               << " ms, stop and unload " << stop << " ms\n";
+}
+
+// In real time, 8 s into a download that hangs on a stalled service (the longest time-out
+// chosen), the plug-in is disabled: the disable waits for the download, whose transfer must end
+// when asked rather than at libcurl's next call (about once a second while no byte comes).
+TEST_F(LiveWeatherFlight, ADisableDuringAStalledDownloadHoldsItsFrameBriefly) {
+    // The disable also saves the settings, flushed to disk: on a disk busy with other builds that
+    // alone took up to 0.36 s. A simulator folder in memory leaves the frame to the plug-in's
+    // own work.
+    std::error_code ec;
+    std::vector<std::pair<std::string, std::optional<std::string>>> memory;
+    if (std::filesystem::is_directory("/dev/shm", ec)) {
+        memory.emplace_back("TMPDIR", "/dev/shm");
+    }
+    const ScopedEnvironment inMemory(memory);
+    const PluginFlight flight(replies.path().string(),
+                              liveSettings(true, R"(,"SELECTED_CONNECTION_TIMEOUT":6)"),
+                              realTimePace);
+    simhost::setWeatherServiceBehaviour(serviceBehaviour(Mode::Stall, 3600.0));
+    ASSERT_TRUE(flight.runUntil([] { return simhost::stalledWeatherRequests() >= 1; }, 120));
+    flight.runTo(simhost::elapsedSeconds() + 8.0);
+    ASSERT_EQ(simhost::stalledWeatherRequests(), 1);
+    // The disable comes as a scenario event, inside a frame, whose plug-in time is measured.
+    simhost::startScenario(
+        nlohmann::json{{"events", {{{"at", simhost::elapsedSeconds()}, {"plugin", "disable"}}}}});
+    flight.frame();
+    ASSERT_FALSE(simhost::plugins().front().enabled);
+    const double disableMs = simhost::frameTimesUs().back() / 1000.0;
+    std::cout << "disable 8 s into a stalled download: its frame took " << disableMs << " ms\n";
+    // 3 to 8 ms with the load average at 40 on 8 cores; the old once-a-second look made it about
+    // 0.75 s in this flight, whatever the load.
+    EXPECT_LT(disableMs, 200.0);
+    expectCleanFlight();
 }
 
 } // namespace

@@ -3,7 +3,8 @@
 // with the weather services answering from a reply folder. Frames run with a short pause between
 // them, so that the plug-in's download workers, which need wall time for their HTTP, keep up with
 // the simulated time however busy the machine is; sequences wait for what the services saw rather
-// than for a moment of simulated time.
+// than for a moment of simulated time. A flight that measures a wait on the wall clock runs in
+// real time instead (simhost's real time: each frame at its wall-clock time).
 
 #include "simhost.h"
 #include "support/temp_sim_root.h"
@@ -12,25 +13,41 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
+
+// How the frames follow one another: a pause after each, or simhost's real time.
+struct FlightPace {
+    std::chrono::microseconds pause{500};
+    bool realTime = false;
+};
+inline const FlightPace realTimePace{std::chrono::microseconds(0), true};
 
 class PluginFlight {
 public:
     // settingsJson becomes the plug-in's "Settings.json"; the airports are the small fixture
-    // list around Zurich and Geneva.
+    // list around Zurich and Geneva. environment is set after the weather services have set
+    // theirs, before the plug-in loads (a variable the services set comes back at the end).
     PluginFlight(const std::string& replyFolder, const std::string& settingsJson,
-                 std::chrono::microseconds framePause = std::chrono::microseconds(500))
-        : framePause_(framePause) {
+                 const FlightPace& pace = FlightPace{},
+                 const std::vector<std::pair<std::string, std::string>>& environment = {})
+        : framePause_(pace.pause) {
         writeTextFile(root_.pluginFile("Settings.json"), settingsJson);
         simhost::WorldOptions options;
         options.root = root_.root().string();
         options.chdirToRoot = true;
+        options.realtime = pace.realTime;
         options.airportsFile = testpaths::fixture("navigation/airports_small.json");
         simhost::reset(options);
         simhost::startWeatherService(replyFolder);
+        for (const auto& [name, value] : environment) {
+            setenv(name.c_str(), value.c_str(), 1);
+        }
         std::string error;
         plugin_ = simhost::loadPlugin(testpaths::pluginDir() + "/lin_x64/Cirelumo.xpl", error);
         if (plugin_ == 0) {

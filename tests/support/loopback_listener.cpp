@@ -1,0 +1,101 @@
+#include "support/loopback_listener.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+namespace {
+
+// How long a connection may take to send its first line: a bound against a client that never
+// writes only; a client that writes at once is read as soon as its bytes come.
+constexpr int firstLineWaitMs = 30000;
+constexpr std::size_t longestLine = 4096;
+
+} // namespace
+
+LoopbackListener::LoopbackListener(Reading reading) : reading_(reading) {
+    if (pipe(wakePipe_) != 0) {
+        throw std::runtime_error("the loopback listener cannot make its pipe");
+    }
+    listening_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listening_ < 0 ||
+        bind(listening_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listening_, 16) != 0 ||
+        getsockname(listening_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (listening_ >= 0) {
+            close(listening_);
+        }
+        close(wakePipe_[0]);
+        close(wakePipe_[1]);
+        throw std::runtime_error("the loopback listener cannot listen on 127.0.0.1");
+    }
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { serve(); });
+}
+
+LoopbackListener::~LoopbackListener() {
+    const char stop = 's';
+    (void)!write(wakePipe_[1], &stop, 1);
+    thread_.join();
+    close(listening_);
+    close(wakePipe_[0]);
+    close(wakePipe_[1]);
+}
+
+std::string LoopbackListener::address() const {
+    return "127.0.0.1:" + std::to_string(port_);
+}
+
+std::vector<std::string> LoopbackListener::firstLines() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lines_;
+}
+
+void LoopbackListener::serve() {
+    for (;;) {
+        pollfd waits[2] = {{listening_, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
+        if (poll(waits, 2, -1) < 0 || (waits[1].revents & POLLIN) != 0) {
+            return;
+        }
+        const int connection = accept(listening_, nullptr, nullptr);
+        if (connection < 0) {
+            continue;
+        }
+        ++connections_;
+        if (reading_ == Reading::FirstLine) {
+            readFirstLine(connection);
+        }
+        close(connection);
+    }
+}
+
+void LoopbackListener::readFirstLine(int connection) {
+    std::string line;
+    for (;;) {
+        pollfd waits[2] = {{connection, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
+        if (poll(waits, 2, firstLineWaitMs) <= 0 || (waits[1].revents & POLLIN) != 0) {
+            return;
+        }
+        char byte = 0;
+        if (read(connection, &byte, 1) != 1) {
+            return;
+        }
+        if (byte == '\n' || line.size() >= longestLine) {
+            break;
+        }
+        line += byte;
+    }
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    lines_.push_back(line);
+}
