@@ -89,7 +89,9 @@ TEST_F(LiveWeatherFlight, NearAnAirportOneRequestTripleAfterTheWarmUp) {
 }
 
 TEST_F(LiveWeatherFlight, WithTheMetarSourceOffNoMetarIsAsked) {
-    const PluginFlight flight(replies.path().string(), liveSettings(false));
+    // The worker waits on the plug-in timer for the METAR it did not ask for.
+    const PluginFlight flight(replies.path().string(), liveSettings(false),
+                              WorkerPacing::Alongside);
     ASSERT_TRUE(flight.runUntil([&] { return flight.requestCount() >= 2; }));
     flight.runTo(simhost::elapsedSeconds() + 30.0);
     expectCleanFlight();
@@ -117,8 +119,10 @@ TEST_F(LiveWeatherFlight, ARedirectIsFollowedAndItsReplyApplied) {
 // Geneva so that each 60-s re-check takes a new area, then a good area: the plug-in flies on and
 // asks again each time.
 TEST_F(LiveWeatherFlight, EachFaultOfTheServicesLeavesThePluginFlyingAndAskingAgain) {
+    // Without replies the workers wait on the plug-in timer.
     const PluginFlight flight(replies.path().string(),
-                              liveSettings(true, R"(,"SELECTED_CONNECTION_TIMEOUT":0)"));
+                              liveSettings(true, R"(,"SELECTED_CONNECTION_TIMEOUT":0)"),
+                              WorkerPacing::Alongside);
     struct Step {
         simhost::WeatherServiceBehaviour behaviour;
         const char* logged; // the behaviour the service logs, nullptr when nothing is answered
@@ -178,7 +182,8 @@ TEST_F(LiveWeatherFlight, RestartDisableAndStopDuringAStalledDownload) {
         return std::chrono::duration<double, std::milli>(d).count();
     };
     std::unique_ptr<PluginFlight> flight = std::make_unique<PluginFlight>(
-        replies.path().string(), liveSettings(true, R"(,"SELECTED_CONNECTION_TIMEOUT":6)"));
+        replies.path().string(), liveSettings(true, R"(,"SELECTED_CONNECTION_TIMEOUT":6)"),
+        WorkerPacing::Alongside);
     simhost::setWeatherServiceBehaviour(serviceBehaviour(Mode::Stall, 3600.0));
     flight->runTo(30.0); // the first area's download hangs since 22 s
 

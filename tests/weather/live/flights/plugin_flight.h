@@ -1,9 +1,9 @@
 #pragma once
 // The real plug-in (the built Cirelumo.xpl) loaded into the simulated simulator in this process,
-// with the weather services answering from a reply folder. Frames run with a short pause between
-// them, so that the plug-in's download workers, which need wall time for their HTTP, keep up with
-// the simulated time however busy the machine is; sequences wait for what the services saw rather
-// than for a moment of simulated time.
+// with the weather services answering from a reply folder. The plug-in's download workers need
+// wall time for their HTTP, while the frames need none: how the two are paced is the flight's
+// choice (WorkerPacing). Sequences wait for what the services saw rather than for a moment of
+// simulated time.
 
 #include "simhost.h"
 #include "support/temp_sim_root.h"
@@ -17,13 +17,25 @@
 #include <string>
 #include <thread>
 
+enum class WorkerPacing {
+    // After each frame the flight waits, in wall time, until every worker has ended: a download
+    // from answering services ends between two frames, the same ones however busy the machine.
+    // Not for a worker that waits on the plug-in timer (for a reply that never comes, or for the
+    // METAR with its source off): with the frames held, it would never end.
+    EndBetweenFrames,
+    // A pause after each frame (half a millisecond unless told): the workers run alongside the
+    // frames and take as many of them as the machine gives them time for.
+    Alongside,
+};
+
 class PluginFlight {
 public:
     // settingsJson becomes the plug-in's "Settings.json"; the airports are the small fixture
     // list around Zurich and Geneva.
     PluginFlight(const std::string& replyFolder, const std::string& settingsJson,
-                 std::chrono::microseconds framePause = std::chrono::microseconds(500))
-        : framePause_(framePause) {
+                 WorkerPacing pacing = WorkerPacing::EndBetweenFrames,
+                 std::chrono::microseconds alongsidePause = std::chrono::microseconds(500))
+        : pacing_(pacing), alongsidePause_(alongsidePause) {
         writeTextFile(root_.pluginFile("Settings.json"), settingsJson);
         simhost::WorldOptions options;
         options.root = root_.root().string();
@@ -47,11 +59,15 @@ public:
     XPLMPluginID plugin() const { return plugin_; }
     const TempSimRoot& root() const { return root_; }
 
-    // One frame, then the pause.
+    // One frame, then the workers' time.
     void frame() const {
         simhost::runFrame();
-        if (framePause_.count() > 0) {
-            std::this_thread::sleep_for(framePause_);
+        if (pacing_ == WorkerPacing::Alongside) {
+            std::this_thread::sleep_for(alongsidePause_);
+        } else if (!simhost::waitForWorkers(workerBoundSeconds)) {
+            // A bound against a hang only: a download here takes well under a second.
+            throw std::runtime_error("a worker of the plug-in still runs after " +
+                                     std::to_string(workerBoundSeconds) + " s of wall time");
         }
     }
 
@@ -78,8 +94,11 @@ public:
     std::size_t requestCount() const { return simhost::weatherRequests().size(); }
 
 private:
+    static constexpr double workerBoundSeconds = 120.0;
+
     TempSimRoot root_;
-    std::chrono::microseconds framePause_;
+    WorkerPacing pacing_;
+    std::chrono::microseconds alongsidePause_;
     XPLMPluginID plugin_ = 0;
 };
 
