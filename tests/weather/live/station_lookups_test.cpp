@@ -86,12 +86,12 @@ TEST_F(StationLookups, AFailedRequestKeepsTheLookupBusyForTheTimeOut) {
     lookUpAllThree();
     setService(serviceBehaviour(Mode::Down));
     EXPECT_TRUE(startAlternateMetarLookup("LSZH"));
-    pause(); // the refused connection, then the worker's wait on the plug-in timer
+    ASSERT_TRUE(workerWaits()); // the refused connection, then the wait on the plug-in timer
     handOver();
     EXPECT_EQ(alternateLookup.busy, 1);
     // Most of the time-out later it still waits...
     frameClock.pluginTimer.store(frameClock.pluginTimer.load() + 9.0f);
-    pause();
+    ASSERT_TRUE(workerWaits());
     handOver();
     EXPECT_EQ(alternateLookup.busy, 1);
     EXPECT_EQ(alternateLookup.done, 0);
