@@ -252,9 +252,11 @@ TEST_F(WeatherTabFlight, TheRefreshIntervalChoiceSetsTheSchedule) {
     EXPECT_FLOAT_EQ(stationRefresh.interval, 300.0f);
     const std::size_t before = requestCount();
     const double chosenAt = simhost::elapsedSeconds();
-    ASSERT_TRUE(flyUntil([&] { return requestCount() > before; }, 400.0));
-    // The lookup's own start counted from the Get: at most 300 s after the choice.
-    EXPECT_LE(simhost::elapsedSeconds() - chosenAt, 301.0);
+    // The lookup's own start counted from the Get: at most 300 s after the choice. Its launch,
+    // not its request, which comes when the worker gets round to it.
+    ASSERT_TRUE(flyUntil([] { return departureLookup.busy == 1; }, 400.0));
+    EXPECT_LE(simhost::elapsedSeconds() - chosenAt, 300.0);
+    ASSERT_TRUE(flyUntil([&] { return requestCount() > before; }, 60.0));
     EXPECT_EQ(metarStationsFrom(before), std::vector<std::string>{"LSZH"});
 }
 
