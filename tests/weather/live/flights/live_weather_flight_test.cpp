@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -150,24 +151,31 @@ TEST_F(LiveWeatherFlight, EachFaultOfTheServicesLeavesThePluginFlyingAndAskingAg
             EXPECT_EQ(flight.requestCount(), before);
             continue;
         }
-        // The requests answered with this step's behaviour (a stalled one may be logged late).
+        // The requests for this step's area answered with its behaviour (a stalled one may be
+        // logged late). The previous area's download, however late its worker ran, asked for
+        // the other airport.
         const auto answered = [&] {
             std::vector<simhost::WeatherRequest> found;
             const std::vector<simhost::WeatherRequest> all = simhost::weatherRequests();
             for (std::size_t i = before; i < all.size(); ++i) {
-                if (all[i].behaviour == step.logged) {
-                    found.push_back(all[i]);
+                const simhost::WeatherRequest& request = all[i];
+                const bool forThisArea =
+                    request.path == metarPath
+                        ? queryParameter(request, "stationString") == step.station
+                        : std::fabs(std::stod(queryParameter(request, "latitude")) - step.lat) <
+                              1e-4;
+                if (request.behaviour == step.logged && forThisArea) {
+                    found.push_back(request);
                 }
             }
             return found;
         };
         ASSERT_TRUE(flight.runUntil([&] { return answered().size() >= 3; }));
-        const std::vector<simhost::WeatherRequest> r = answered();
-        EXPECT_EQ(r.size(), 3u);
-        EXPECT_EQ(r[0].path, metarPath);
-        EXPECT_EQ(queryParameter(r[0], "stationString"), step.station);
-        // The area's download ends (at worst at the time-out) before the next step moves on.
-        flight.runTo(simhost::elapsedSeconds() + 10.0);
+        std::vector<std::string> paths;
+        for (const simhost::WeatherRequest& request : answered()) {
+            paths.push_back(request.path);
+        }
+        EXPECT_EQ(paths, (std::vector<std::string>{metarPath, "/v1/forecast", "/v1/elevation"}));
     }
     expectCleanFlight();
     EXPECT_TRUE(simhost::plugins().front().enabled);
