@@ -39,8 +39,18 @@ protected:
     // it is.
     static void handOver() { serviceStationLookups(); }
 
+    static TaskKind taskOf(const StationMetarLookup& lookup) {
+        return &lookup == &departureLookup ? TaskKind::DepartureLookup
+               : &lookup == &arrivalLookup ? TaskKind::ArrivalLookup
+                                           : TaskKind::AlternateLookup;
+    }
+
+    // The lookup's report handed over; then, without a hand-over, its worker gone, so that the
+    // next launch of its kind starts at once.
     static bool ended(const StationMetarLookup& lookup) {
-        return runUntil([&] { return lookup.done && !lookup.busy; }, handOver);
+        const TaskKind task = taskOf(lookup);
+        return runUntil([&] { return lookup.done && !lookup.busy; }, handOver) &&
+               runUntil([task] { return !taskRunning(task); }, [] {});
     }
 
     // The three lookups of LSZH ended with a report.
