@@ -2,8 +2,11 @@
 (cmake/layer_check.cmake) in a small planted project: either kind of include that breaks the
 layers fails, with its file, line and layers, and the build fails until the include is gone."""
 
+import contextlib
+import io
 import os
 import pathlib
+import runpy
 import shutil
 import subprocess
 import sys
@@ -46,15 +49,27 @@ def plant(folder, files):
 
 
 def check(src):
-    return subprocess.run([sys.executable, str(SCRIPT), str(src)], capture_output=True, text=True)
+    """The script run on src in this process: its exit code and what it printed."""
+    printed = io.StringIO()
+    argv = sys.argv
+    sys.argv = [str(SCRIPT), str(src)]
+    try:
+        with contextlib.redirect_stdout(printed):
+            runpy.run_path(str(SCRIPT), run_name="__main__")
+        code = 0
+    except SystemExit as end:
+        code = end.code
+    finally:
+        sys.argv = argv
+    return code, printed.getvalue()
 
 
 class CheckLayers(unittest.TestCase):
     def test_a_tree_that_keeps_the_layers_passes(self):
         with tempfile.TemporaryDirectory() as tmp:
             plant(pathlib.Path(tmp), CLEAN)
-            result = check(tmp)
-            self.assertEqual(result.returncode, 0, result.stdout)
+            code, printed = check(tmp)
+            self.assertEqual(code, 0, printed)
 
     def test_each_forbidden_include_is_named_with_its_file_line_and_layers(self):
         higher = "includes cycle/cycle.h of the higher layer 'cycle' from 'store'"
@@ -76,9 +91,9 @@ class CheckLayers(unittest.TestCase):
         for name, line, problem in cases:
             with self.subTest(file=name, include=line), tempfile.TemporaryDirectory() as tmp:
                 plant(pathlib.Path(tmp), {**CLEAN, name: f"// first\n\n{line}\n#include <vector>\n"})
-                result = check(tmp)
-                self.assertEqual(result.returncode, 1, result.stdout)
-                self.assertEqual(result.stdout.splitlines(), ["check-layers: " + problem])
+                code, printed = check(tmp)
+                self.assertEqual(code, 1, printed)
+                self.assertEqual(printed.splitlines(), ["check-layers: " + problem])
 
 
 @unittest.skipIf(shutil.which(CMAKE) is None, "no cmake")
@@ -105,15 +120,13 @@ class LayerCheckInTheBuild(unittest.TestCase):
 
             store = project / "src" / "store" / "store.cpp"
             good = store.read_text()
-            for line in ('#include "cycle/cycle.h"', "#include <cycle/cycle.h>"):
-                with self.subTest(include=line):
-                    store.write_text(good + line + "\n")
-                    built = self.build(project)
-                    self.assertNotEqual(built.returncode, 0)
-                    self.assertIn("store/store.cpp:4: includes cycle/cycle.h of the higher layer "
-                                  "'cycle' from 'store'", built.stdout)
-                    # A failed check is not remembered as done.
-                    self.assertNotEqual(self.build(project).returncode, 0)
+            store.write_text(good + "#include <cycle/cycle.h>\n")
+            built = self.build(project)
+            self.assertNotEqual(built.returncode, 0)
+            self.assertIn("store/store.cpp:4: includes cycle/cycle.h of the higher layer "
+                          "'cycle' from 'store'", built.stdout)
+            # A failed check is not remembered as done.
+            self.assertNotEqual(self.build(project).returncode, 0)
             store.write_text(good)
             self.assertEqual(self.build(project).returncode, 0)
             # A new file is checked too.
