@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -16,30 +17,46 @@ namespace simhost {
 
 namespace {
 
-std::string nameOf(const std::filesystem::path& comm) {
+namespace fs = std::filesystem;
+
+std::string nameOf(const fs::path& comm) {
     std::ifstream in(comm);
     std::string name;
     std::getline(in, name);
     return name;
 }
 
-} // namespace
-
-std::size_t workerThreads() {
-    namespace fs = std::filesystem;
+// The threads, other than the main thread and those in `left`, that carry the program's name.
+std::set<std::string> namedAsTheProgram(const std::set<std::string>& left) {
     const std::string program = nameOf("/proc/self/comm");
     const std::string main = std::to_string(getpid());
-    const std::string caller = std::to_string(gettid());
-    std::size_t workers = 0;
+    std::set<std::string> found;
     std::error_code error;
     for (const fs::directory_entry& task : fs::directory_iterator("/proc/self/task", error)) {
         const std::string tid = task.path().filename().string();
         // A thread that ended since the listing has no name any more.
-        if (tid != main && tid != caller && nameOf(task.path() / "comm") == program) {
-            ++workers;
+        if (tid != main && left.count(tid) == 0 && nameOf(task.path() / "comm") == program) {
+            found.insert(tid);
         }
     }
-    return workers;
+    return found;
+}
+
+// The threads of the runtime (ThreadSanitizer starts one along with the program's first thread):
+// no workers. Taken before the program's own code runs, once a first thread has come and gone.
+std::set<std::string> threadsOfTheRuntime() {
+    std::thread([] {}).join();
+    return namedAsTheProgram({});
+}
+
+const std::set<std::string> runtimeThreads = threadsOfTheRuntime();
+
+} // namespace
+
+std::size_t workerThreads() {
+    std::set<std::string> left = runtimeThreads;
+    left.insert(std::to_string(gettid()));
+    return namedAsTheProgram(left).size();
 }
 
 bool waitForWorkers(double boundSeconds) {
