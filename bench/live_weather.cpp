@@ -155,7 +155,7 @@ void StalledServiceFrames(benchmark::State& state) {
         PluginFlight flight(replies.path().string(),
                             R"({"LiveWeatherSwitch":1,"onControlUseNOAAWhenAvailable":1,)"
                             R"("liveWeatherTimeUpdatesItems_Current":0})",
-                            FlightPace{std::chrono::milliseconds(1)});
+                            FlightPace{WorkerPacing::Alongside, std::chrono::milliseconds(1)});
         simhost::AircraftState aircraft = simhost::aircraft();
         aircraft.groundspeedKts = 600;
         aircraft.trackDeg = 270;

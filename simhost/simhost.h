@@ -161,6 +161,13 @@ std::vector<std::string> logLines(); // what plug-ins wrote with XPLMDebugString
 std::vector<std::string> errors();
 // SDK calls made off the main thread, per function.
 std::map<std::string, std::uint64_t> offThreadCalls();
+// The worker threads of the process: those, other than the main thread, the caller and the
+// runtime's own (a sanitizer's), that carry the program's name, as a thread started by a plug-in
+// (or by a worker of it) does. The host's own threads and those of the libraries that keep
+// threads carry names of their own.
+std::size_t workerThreads();
+// Waits, in wall time, until no worker thread is left; false when one still ran at the bound.
+bool waitForWorkers(double boundSeconds);
 
 // ---- Scenarios ----
 // A scenario is a JSON object: {"aircraft": {...}, "events": [{"at": SECONDS, ACTION: VALUE}]}.

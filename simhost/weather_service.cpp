@@ -12,6 +12,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -264,6 +265,8 @@ int startListening(Service& s, int port) {
     server.listenEnded = false;
     httplib::Server* running = http.get();
     server.thread = std::thread([running, &server] {
+        // Named before its pool starts, whose threads take the name: none of them is a worker.
+        pthread_setname_np(pthread_self(), "simhost-weather");
         running->listen_after_bind();
         server.listenEnded = true;
     });

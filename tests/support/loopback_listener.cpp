@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -38,7 +39,11 @@ LoopbackListener::LoopbackListener(Reading reading) : reading_(reading) {
         throw std::runtime_error("the loopback listener cannot listen on 127.0.0.1");
     }
     port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this] { serve(); });
+    thread_ = std::thread([this] {
+        // A name of its own: a flight waiting for the plug-in's workers does not wait for it.
+        pthread_setname_np(pthread_self(), "loopback-listen");
+        serve();
+    });
 }
 
 LoopbackListener::~LoopbackListener() {

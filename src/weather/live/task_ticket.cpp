@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -12,6 +13,8 @@ namespace {
 
 // Short enough that a stop ends a wait at once, long enough to cost nothing.
 constexpr std::chrono::milliseconds pollPause{10};
+
+std::atomic<std::uint64_t> pausesBegun{0};
 
 bool transferAbandoned(const void* ticket) {
     return ticketAbandoned(*static_cast<const TaskTicket*>(ticket));
@@ -31,8 +34,13 @@ bool pauseWorker(const TaskTicket& ticket) {
     if (ticketAbandoned(ticket)) {
         return false;
     }
+    pausesBegun.fetch_add(1, std::memory_order_acq_rel);
     std::this_thread::sleep_for(pollPause);
     return !ticketAbandoned(ticket);
+}
+
+std::uint64_t workerPausesBegun() {
+    return pausesBegun.load(std::memory_order_acquire);
 }
 
 int fetchReply(const std::string& url, std::string& reply, const TaskTicket& ticket) {

@@ -19,6 +19,10 @@ bool ticketAbandoned(const TaskTicket& ticket);
 // Worker: one short pause of a poll; false when the task is to end now.
 bool pauseWorker(const TaskTicket& ticket);
 
+// Any thread: the pauses workers have begun since the load. A worker in a pause has read the
+// clocks of its wait, so a test that moves the plug-in timer waits on this count first.
+std::uint64_t workerPausesBegun();
+
 // Worker: one GET of url, ended early when the ticket is abandoned. reply becomes the body on
 // success (an HTTP error page included) and stays empty otherwise. Returns libcurl's result code.
 int fetchReply(const std::string& url, std::string& reply, const TaskTicket& ticket);

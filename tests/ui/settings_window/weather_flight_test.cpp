@@ -6,16 +6,15 @@
 #include "settings_window_flight.h"
 
 #include "support/test_paths.h"
+#include "support/workers_caught_up.h"
 #include "weather/live/reply_folder.h"
 #include "weather/live/weather_service_helpers.h"
 
 #include "weather/live/live_weather.h"
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -39,8 +38,8 @@ protected:
         ASSERT_TRUE(drawn::click(subTab));
     }
 
-    // Frames, each followed by a short pause so that the download workers keep up with the
-    // simulated time, until done() holds; false when the bound of simulated seconds came first.
+    // Frames, each followed by the workers' time to catch up, until done() holds; false when
+    // the bound of simulated seconds came first.
     static bool flyUntil(const std::function<bool()>& done, double boundSeconds = 120.0) {
         const double end = simhost::elapsedSeconds() + boundSeconds;
         while (!done()) {
@@ -48,7 +47,10 @@ protected:
                 return false;
             }
             simhost::runFrame();
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
+            if (!workersCaughtUp()) {
+                ADD_FAILURE() << "a worker neither ended nor waited on the timer";
+                return false;
+            }
         }
         return true;
     }
@@ -254,9 +256,12 @@ TEST_F(WeatherTabFlight, TheRefreshIntervalChoiceSetsTheScheduleOfEveryFilledFie
     EXPECT_FLOAT_EQ(stationRefresh.interval, 300.0f);
     const std::size_t before = requestCount();
     const double chosenAt = simhost::elapsedSeconds();
-    ASSERT_TRUE(flyUntil([&] { return requestCount() >= before + 2; }, 400.0));
-    // The lookup's own start counted from the Get: at most 300 s after the choice.
-    EXPECT_LE(simhost::elapsedSeconds() - chosenAt, 301.0);
+    // The lookups' own start counted from the Get: at most 300 s after the choice. Their launch,
+    // not their requests, which come when the workers get round to them.
+    ASSERT_TRUE(flyUntil([] { return departureLookup.busy == 1; }, 400.0));
+    EXPECT_LE(simhost::elapsedSeconds() - chosenAt, 300.0);
+    EXPECT_EQ(arrivalLookup.busy, 1);
+    ASSERT_TRUE(flyUntil([&] { return requestCount() >= before + 2; }, 60.0));
     // Both lookups run at once: answered in either order.
     std::vector<std::string> relaunched = metarStationsFrom(before);
     std::sort(relaunched.begin(), relaunched.end());

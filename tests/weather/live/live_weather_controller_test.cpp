@@ -31,9 +31,11 @@ protected:
 
     static LiveWeatherState& state() { return liveWeatherState; }
 
-    // Frames until the current area's download has been taken over and its status set.
+    // Frames until the current area's download has been taken over and its status set; then,
+    // without a frame, until its worker is gone, so that the next launch starts at once.
     static bool areaFetched() {
-        return runUntil([] { return state().fetchDone && !state().newStationPending; });
+        return runUntil([] { return state().fetchDone && !state().newStationPending; }) &&
+               runUntil([] { return !taskRunning(TaskKind::LiveWeatherDownload); }, [] {});
     }
 
     // Re-Check Now, as the window serves it once the current download has ended, and the frame

@@ -78,9 +78,9 @@ TEST_F(LiveDownload, TheDownloadWorksOnWhatItWasGivenAtLaunch) {
 TEST_F(LiveDownload, WithTheMetarSourceOffTheForecastAloneEndsTheWaitAtThreeQuartersOfTheTimeOut) {
     ASSERT_TRUE(launchLiveWeatherDownload(order(false)));
     ASSERT_TRUE(answered(2));
-    pause();
+    ASSERT_TRUE(workerWaits());
     advancePluginTimer(7.4f); // T = 10 s
-    pause();
+    ASSERT_TRUE(workerWaits());
     EXPECT_FALSE(takeLiveWeatherDownload(result));
     advancePluginTimer(0.2f);
     ASSERT_TRUE(taken());
@@ -96,9 +96,9 @@ TEST_F(LiveDownload, WithNoReplyTheWaitLastsTheTimeOutAndNothingIsDecoded) {
     LiveDownloadOrder o = order();
     o.decode.forecastPresent = 1; // as the controller hands it over; the download leaves it
     ASSERT_TRUE(launchLiveWeatherDownload(o));
-    pause();
+    ASSERT_TRUE(workerWaits());
     advancePluginTimer(9.9f);
-    pause();
+    ASSERT_TRUE(workerWaits());
     EXPECT_FALSE(takeLiveWeatherDownload(result));
     advancePluginTimer(0.2f);
     ASSERT_TRUE(taken());
@@ -141,7 +141,7 @@ TEST_F(LiveDownload, ADownloadAbandonedAfterItsRequestsPublishesNothing) {
     // Both replies came, but the forecast is waited for on the timer: abandon it in the wait.
     ASSERT_TRUE(launchLiveWeatherDownload(order(false)));
     ASSERT_TRUE(answered(2));
-    pause();
+    ASSERT_TRUE(workerWaits());
     abandonLiveWeatherDownload();
     advancePluginTimer(8.0f);
     ASSERT_TRUE(runUntil([] { return !liveWeatherDownloadRunning(); }, [] {}));
@@ -163,7 +163,7 @@ TEST_F(LiveDownload, FinishingAllTasksEndsADownloadInItsTransferOrInItsWait) {
     abandonLiveWeatherDownload();
     ASSERT_TRUE(launchLiveWeatherDownload(order(false)));
     ASSERT_TRUE(answered(2)); // the forecast came; the wait for 0.75 T begins and never ends
-    pause();
+    ASSERT_TRUE(workerWaits());
     EXPECT_TRUE(liveWeatherDownloadRunning());
     finishAllTasks();
     EXPECT_FALSE(liveWeatherDownloadRunning());

@@ -16,6 +16,7 @@
 #include "support/test_paths.h"
 #include "weather/live/live_weather.h"
 #include "weather/live/service_urls.h"
+#include "weather/live/task_ticket.h"
 #include "weather/store/weather_store.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,14 @@ protected:
     // Lets the workers run for a moment of wall time without a frame.
     static void pause(int milliseconds = 100) {
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
+
+    // Waits, without moving any clock, until a worker has begun two more pauses of a wait on the
+    // plug-in timer: it has read the timer as it stands now and waits on. False when no worker
+    // pauses any more (it ended instead).
+    static bool workerWaits() {
+        const std::uint64_t begun = workerPausesBegun();
+        return runUntil([begun] { return workerPausesBegun() >= begun + 2; }, [] {});
     }
 
     // Waits until the weather service holds a request in its stall: the worker's request has

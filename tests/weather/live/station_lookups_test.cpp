@@ -54,8 +54,18 @@ protected:
     // it is.
     static void handOver() { serviceStationLookups(); }
 
+    static TaskKind taskOf(const StationMetarLookup& lookup) {
+        return &lookup == &departureLookup ? TaskKind::DepartureLookup
+               : &lookup == &arrivalLookup ? TaskKind::ArrivalLookup
+                                           : TaskKind::AlternateLookup;
+    }
+
+    // The lookup's report handed over; then, without a hand-over, its worker gone, so that the
+    // next launch of its kind starts at once.
     static bool ended(const StationMetarLookup& lookup) {
-        return runUntil([&] { return lookup.done && !lookup.busy; }, handOver);
+        const TaskKind task = taskOf(lookup);
+        return runUntil([&] { return lookup.done && !lookup.busy; }, handOver) &&
+               runUntil([task] { return !taskRunning(task); }, [] {});
     }
 
     // The three lookups of LSZH ended with a report.
@@ -102,12 +112,12 @@ TEST_F(StationLookups, AFailedRequestKeepsTheLookupBusyForTheTimeOut) {
     lookUpAllThree();
     setService(serviceBehaviour(Mode::Down));
     EXPECT_TRUE(lookUpAlternate("LSZH"));
-    pause(); // the refused connection, then the worker's wait on the plug-in timer
+    ASSERT_TRUE(workerWaits()); // the refused connection, then the wait on the plug-in timer
     handOver();
     EXPECT_EQ(alternateLookup.busy, 1);
     // Most of the time-out later it still waits...
     frameClock.pluginTimer.store(frameClock.pluginTimer.load() + 9.0f);
-    pause();
+    ASSERT_TRUE(workerWaits());
     handOver();
     EXPECT_EQ(alternateLookup.busy, 1);
     EXPECT_EQ(alternateLookup.done, 0);

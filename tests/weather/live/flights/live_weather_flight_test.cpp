@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -133,7 +134,8 @@ TEST_F(LiveWeatherFlight, NearAnAirportOneRequestTripleAfterTheWarmUp) {
 }
 
 TEST_F(LiveWeatherFlight, WithTheMetarSourceOffNoMetarIsAsked) {
-    const PluginFlight flight(replies.path().string(), liveSettings(false));
+    // The worker waits on the plug-in timer for the METAR it did not ask for.
+    const PluginFlight flight(replies.path().string(), liveSettings(false), alongsidePace);
     ASSERT_TRUE(flight.runUntil([&] { return flight.requestCount() >= 2; }));
     flight.runTo(simhost::elapsedSeconds() + 30.0);
     expectCleanFlight();
@@ -162,8 +164,10 @@ TEST_F(LiveWeatherFlight, ARedirectIsFollowedAndItsReplyApplied) {
 // without a reply.
 TEST_F(LiveWeatherFlight, AHostileServersRedirectsGoNowhereElseAndEndSoon) {
     const LoopbackListener ftp(LoopbackListener::Reading::None);
+    // A failed download's worker waits on the plug-in timer.
     const PluginFlight flight(replies.path().string(),
-                              liveSettings(true, R"(,"SELECTED_CONNECTION_TIMEOUT":0)"));
+                              liveSettings(true, R"(,"SELECTED_CONNECTION_TIMEOUT":0)"),
+                              alongsidePace);
     simhost::WeatherServiceBehaviour toFtp = serviceBehaviour(Mode::RedirectTo);
     toFtp.location = "ftp://" + ftp.address() + "/metar.xml";
     simhost::setWeatherServiceBehaviour(toFtp);
@@ -210,7 +214,7 @@ TEST_F(LiveWeatherFlight, AServerVariableNamingAFileIsIgnoredWithOneLogLine) {
                                      {"no_proxy", std::nullopt},
                                      {"NO_PROXY", std::nullopt}});
     const PluginFlight flight(
-        replies.path().string(), liveSettings(true), FlightPace{},
+        replies.path().string(), liveSettings(true), alongsidePace,
         {{"CIRELUMO_METAR_SERVER", "file://" + (replies.path() / "local").string()}});
     // The METAR request comes first, then the forecast and the elevation.
     ASSERT_TRUE(flight.runUntil([&] { return flight.requestCount() >= 2; }, 120));
@@ -228,8 +232,10 @@ TEST_F(LiveWeatherFlight, AServerVariableNamingAFileIsIgnoredWithOneLogLine) {
 // Geneva so that each 60-s re-check takes a new area, then a good area: the plug-in flies on and
 // asks again each time.
 TEST_F(LiveWeatherFlight, EachFaultOfTheServicesLeavesThePluginFlyingAndAskingAgain) {
+    // Without replies the workers wait on the plug-in timer.
     const PluginFlight flight(replies.path().string(),
-                              liveSettings(true, R"(,"SELECTED_CONNECTION_TIMEOUT":0)"));
+                              liveSettings(true, R"(,"SELECTED_CONNECTION_TIMEOUT":0)"),
+                              alongsidePace);
     struct Step {
         simhost::WeatherServiceBehaviour behaviour;
         const char* logged; // the behaviour the service logs, nullptr when nothing is answered
@@ -257,24 +263,31 @@ TEST_F(LiveWeatherFlight, EachFaultOfTheServicesLeavesThePluginFlyingAndAskingAg
             EXPECT_EQ(flight.requestCount(), before);
             continue;
         }
-        // The requests answered with this step's behaviour (a stalled one may be logged late).
+        // The requests for this step's area answered with its behaviour (a stalled one may be
+        // logged late). The previous area's download, however late its worker ran, asked for
+        // the other airport.
         const auto answered = [&] {
             std::vector<simhost::WeatherRequest> found;
             const std::vector<simhost::WeatherRequest> all = simhost::weatherRequests();
             for (std::size_t i = before; i < all.size(); ++i) {
-                if (all[i].behaviour == step.logged) {
-                    found.push_back(all[i]);
+                const simhost::WeatherRequest& request = all[i];
+                const bool forThisArea =
+                    request.path == metarPath
+                        ? queryParameter(request, "stationString") == step.station
+                        : std::fabs(std::stod(queryParameter(request, "latitude")) - step.lat) <
+                              1e-4;
+                if (request.behaviour == step.logged && forThisArea) {
+                    found.push_back(request);
                 }
             }
             return found;
         };
         ASSERT_TRUE(flight.runUntil([&] { return answered().size() >= 3; }));
-        const std::vector<simhost::WeatherRequest> r = answered();
-        EXPECT_EQ(r.size(), 3u);
-        EXPECT_EQ(r[0].path, metarPath);
-        EXPECT_EQ(queryParameter(r[0], "stationString"), step.station);
-        // The area's download ends (at worst at the time-out) before the next step moves on.
-        flight.runTo(simhost::elapsedSeconds() + 10.0);
+        std::vector<std::string> paths;
+        for (const simhost::WeatherRequest& request : answered()) {
+            paths.push_back(request.path);
+        }
+        EXPECT_EQ(paths, (std::vector<std::string>{metarPath, "/v1/forecast", "/v1/elevation"}));
     }
     expectCleanFlight();
     EXPECT_TRUE(simhost::plugins().front().enabled);
@@ -289,7 +302,8 @@ TEST_F(LiveWeatherFlight, RestartDisableAndStopDuringAStalledDownload) {
         return std::chrono::duration<double, std::milli>(d).count();
     };
     std::unique_ptr<PluginFlight> flight = std::make_unique<PluginFlight>(
-        replies.path().string(), liveSettings(true, R"(,"SELECTED_CONNECTION_TIMEOUT":6)"));
+        replies.path().string(), liveSettings(true, R"(,"SELECTED_CONNECTION_TIMEOUT":6)"),
+        alongsidePace);
     simhost::setWeatherServiceBehaviour(serviceBehaviour(Mode::Stall, 3600.0));
     flight->runTo(30.0); // the first area's download hangs since 22 s
 

@@ -139,13 +139,15 @@ TEST_F(LiveWeatherTransitionFlight, StandingNearAnAirportTheRegionWeatherReaches
     EXPECT_GT(countDiffering(s[first - 1].values, targets), 100u);
     EXPECT_GT(s[first].time, requests[2].time); // nothing moves before the replies came
 
-    const ApproachResult approach = checkApproach(s, first, s.size() - 1, targets, frameSeconds);
+    const ApproachResult approach =
+        checkApproach(s, first, s.size() - 1, targets, frameSeconds, transitionSeconds);
     EXPECT_GT(approach.measuredSteps, 1000u);
     EXPECT_GT(approach.measuredRatios, 1000u);
-    // The transition began when the area was taken up: at the warm-up's end, before its download.
+    // The transition began when the area was taken up: at the warm-up's end, before its download
+    // (the frame that takes it up counts its own period).
     const double takenUp = approach.endTime - transitionSeconds;
-    EXPECT_GE(takenUp, s[engaged].time - 0.05);
-    EXPECT_LE(takenUp, requests[0].time + 0.05);
+    EXPECT_GE(takenUp, s[engaged].time - frameSeconds - approach.endError);
+    EXPECT_LE(takenUp, requests[0].time + approach.endError);
     // By the transition time after that every value is its target, and stays so.
     const std::size_t reached = recording.frameAt(approach.endTime);
     ASSERT_LT(reached, s.size());
@@ -245,11 +247,12 @@ TEST_F(LiveWeatherTransitionFlight, FlyingFarEnoughTakesANewAreaAndMovesOnFromTh
     EXPECT_GT(countDiffering(s[moved - 1].values, second), 100u);
     // From there every frame steps its share toward the new targets, the first from the values
     // as the simulator holds them, over the whole transition time from the new area's take-up.
-    const ApproachResult approach = checkApproach(s, moved, s.size() - 1, second, frameSeconds);
+    const ApproachResult approach =
+        checkApproach(s, moved, s.size() - 1, second, frameSeconds, transition);
     EXPECT_GT(approach.measuredSteps, 1000u);
     const double takenUp = approach.endTime - transition;
     EXPECT_GT(takenUp, departure);
-    EXPECT_LE(takenUp, requests[3].time + 0.05);
+    EXPECT_LE(takenUp, requests[3].time + approach.endError);
     const std::size_t reached = recording.frameAt(approach.endTime);
     ASSERT_LT(reached, s.size());
     for (std::size_t n = reached; n < s.size(); ++n) {
@@ -291,7 +294,8 @@ TEST_F(LiveWeatherTransitionFlight, WithNoAirportWithin40NauticalMilesTheForecas
     const std::size_t first = recording.firstChangeFrom(recording.firstEngaged());
     ASSERT_LT(first, s.size());
     EXPECT_GT(countDiffering(s[first - 1].values, targets), 100u);
-    const ApproachResult approach = checkApproach(s, first, s.size() - 1, targets, frameSeconds);
+    const ApproachResult approach =
+        checkApproach(s, first, s.size() - 1, targets, frameSeconds, transitionSeconds);
     EXPECT_GT(approach.measuredSteps, 1000u);
     const std::size_t reached = recording.frameAt(approach.endTime);
     ASSERT_LT(reached, s.size());

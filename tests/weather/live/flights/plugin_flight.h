@@ -1,10 +1,10 @@
 #pragma once
 // The real plug-in (the built Cirelumo.xpl) loaded into the simulated simulator in this process,
-// with the weather services answering from a reply folder. Frames run with a short pause between
-// them, so that the plug-in's download workers, which need wall time for their HTTP, keep up with
-// the simulated time however busy the machine is; sequences wait for what the services saw rather
-// than for a moment of simulated time. A flight that measures a wait on the wall clock runs in
-// real time instead (simhost's real time: each frame at its wall-clock time).
+// with the weather services answering from a reply folder. The plug-in's download workers need
+// wall time for their HTTP, while the frames need none: how the two are paced is the flight's
+// choice (FlightPace). Sequences wait for what the services saw rather than for a moment of
+// simulated time. A flight that measures a wait on the wall clock runs in real time instead
+// (simhost's real time: each frame at its wall-clock time).
 
 #include "simhost.h"
 #include "support/temp_sim_root.h"
@@ -21,12 +21,26 @@
 #include <utility>
 #include <vector>
 
-// How the frames follow one another: a pause after each, or simhost's real time.
+enum class WorkerPacing {
+    // After each frame the flight waits, in wall time, until every worker has ended: a download
+    // from answering services ends between two frames, the same ones however busy the machine.
+    // Not for a worker that waits on the plug-in timer (for a reply that never comes, or for the
+    // METAR with its source off): with the frames held, it would never end.
+    EndBetweenFrames,
+    // A pause after each frame (half a millisecond unless told): the workers run alongside the
+    // frames and take as many of them as the machine gives them time for.
+    Alongside,
+};
+
+// How the frames follow one another and the workers: the pause is for Alongside; in real time
+// each frame comes at its wall-clock time and the workers run alongside.
 struct FlightPace {
+    WorkerPacing workers = WorkerPacing::EndBetweenFrames;
     std::chrono::microseconds pause{500};
     bool realTime = false;
 };
-inline const FlightPace realTimePace{std::chrono::microseconds(0), true};
+inline const FlightPace alongsidePace{WorkerPacing::Alongside};
+inline const FlightPace realTimePace{WorkerPacing::Alongside, std::chrono::microseconds(0), true};
 
 class PluginFlight {
 public:
@@ -36,7 +50,7 @@ public:
     PluginFlight(const std::string& replyFolder, const std::string& settingsJson,
                  const FlightPace& pace = FlightPace{},
                  const std::vector<std::pair<std::string, std::string>>& environment = {})
-        : framePause_(pace.pause) {
+        : pace_(pace) {
         writeTextFile(root_.pluginFile("Settings.json"), settingsJson);
         simhost::WorldOptions options;
         options.root = root_.root().string();
@@ -64,11 +78,15 @@ public:
     XPLMPluginID plugin() const { return plugin_; }
     const TempSimRoot& root() const { return root_; }
 
-    // One frame, then the pause.
+    // One frame, then the workers' time.
     void frame() const {
         simhost::runFrame();
-        if (framePause_.count() > 0) {
-            std::this_thread::sleep_for(framePause_);
+        if (pace_.workers == WorkerPacing::Alongside) {
+            std::this_thread::sleep_for(pace_.pause);
+        } else if (!simhost::waitForWorkers(workerBoundSeconds)) {
+            // A bound against a hang only: a download here takes well under a second.
+            throw std::runtime_error("a worker of the plug-in still runs after " +
+                                     std::to_string(workerBoundSeconds) + " s of wall time");
         }
     }
 
@@ -95,8 +113,10 @@ public:
     std::size_t requestCount() const { return simhost::weatherRequests().size(); }
 
 private:
+    static constexpr double workerBoundSeconds = 120.0;
+
     TempSimRoot root_;
-    std::chrono::microseconds framePause_;
+    FlightPace pace_;
     XPLMPluginID plugin_ = 0;
 };
 

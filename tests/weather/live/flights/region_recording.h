@@ -148,25 +148,47 @@ private:
     std::shared_ptr<std::vector<RegionSample>> samples_;
 };
 
-// How frames first..last (first the frame of the first step) approached the targets. The
-// applier moves each value by twice the frame's share of the time left in the transition,
-// (target - value) x 2 dt / R, never past the target, with R one frame less on each frame. Each
-// frame's R is measured from the values and must be the same for every value; the frame's time
-// plus its R, the same on every frame, is when the transition runs out.
+// How far a float clock that counts dt frame by frame, as the applier counts a transition's
+// elapsed time, strays from the frames' count times dt within the given seconds: the spread
+// between its most ahead and its most behind.
+inline double floatClockSpread(float dt, double seconds) {
+    float clock = 0.0f;
+    double ahead = 0, behind = 0;
+    for (double frames = 1; frames * dt <= seconds; ++frames) {
+        clock += dt;
+        const double off = static_cast<double>(clock) - frames * static_cast<double>(dt);
+        ahead = std::max(ahead, off);
+        behind = std::min(behind, off);
+    }
+    return ahead - behind;
+}
+
+// How frames first..last (first the frame of the first step) approached the targets of a
+// transition of the given length. The applier moves each value by twice the frame's share of the
+// time left in the transition, (target - value) x 2 dt / R, never past the target, with R one
+// frame less on each frame. Each frame's R is measured from the values and must be the same for
+// every value; the frame's time plus its R, the same on every frame, is when the transition runs
+// out.
 struct ApproachResult {
     double endTime = 0;             // when the transition runs out (-1 when no step showed it)
+    double endError = 0;            // how far endTime may be off, from the floats' precision
     std::size_t measuredSteps = 0;  // steps large enough against the floats' spacing to measure
     std::size_t measuredRatios = 0; // consecutive steps of one value measured
 };
 
 inline ApproachResult checkApproach(const std::vector<RegionSample>& samples, std::size_t first,
-                                    std::size_t last, const std::vector<float>& targets, float dt) {
+                                    std::size_t last, const std::vector<float>& targets, float dt,
+                                    double transitionSeconds) {
     ApproachResult result;
     const std::vector<std::string> names = regionElementNames();
-    // Only steps of many times the floats' spacing show their size to a part in a thousand.
+    // Only steps of many times the floats' spacing show their size to a part in a thousand: a
+    // step of 2000 spacings is off by at most the half spacing the applier's rounding leaves, so
+    // its share of the distance, and the R measured from it, are good to 1/4000 of themselves.
+    constexpr float measurableSpacings = 2000.0f;
+    constexpr double shareError = 0.5 / measurableSpacings;
     const auto resolution = [](float v) {
         const float a = std::fabs(v);
-        return 2000.0f * (std::nextafter(a, INFINITY) - a);
+        return measurableSpacings * (std::nextafter(a, INFINITY) - a);
     };
     std::vector<double> ends; // per frame: its time plus its measured R
     std::vector<double> frameRemaining(samples.size(), -1.0);
@@ -211,9 +233,15 @@ inline ApproachResult checkApproach(const std::vector<RegionSample>& samples, st
     }
     std::sort(ends.begin(), ends.end());
     result.endTime = ends[ends.size() / 2];
+    // Each frame's end is off by its R's error and by where the applier's float clock stands
+    // then; the median of them all, endTime, by no more than the worst of them.
+    const double longestRemaining = *std::max_element(frameRemaining.begin(), frameRemaining.end());
+    const double clockSpread = floatClockSpread(dt, transitionSeconds);
+    result.endError = shareError * longestRemaining + clockSpread;
     for (std::size_t n = first; n <= last && n < samples.size(); ++n) {
         if (frameRemaining[n] > 2.0) {
-            EXPECT_NEAR(samples[n].time + frameRemaining[n], result.endTime, 0.05)
+            EXPECT_NEAR(samples[n].time + frameRemaining[n], result.endTime,
+                        shareError * frameRemaining[n] + result.endError)
                 << "the time left at " << samples[n].time << " s";
         }
     }
