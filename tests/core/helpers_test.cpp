@@ -128,10 +128,8 @@ TEST(Text, FormatFloat) {
 }
 
 TEST(Text, FormatFloatIgnoresTheProcessLocale) {
-    CommaLocale commaLocale;
-    if (!commaLocale.active()) {
-        GTEST_SKIP() << "no locale with a decimal comma can be made here";
-    }
+    const CommaLocale commaLocale;
+    ASSERT_TRUE(commaLocale.active()) << commaLocale.missing;
     EXPECT_EQ(formatFloat(29.92f, 2), "29.92");
     EXPECT_EQ(formatFloat(1013.25f, 1), "1013.2");
 }
