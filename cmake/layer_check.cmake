@@ -5,8 +5,8 @@ set(CIRELUMO_CHECK_LAYERS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/../scripts/check-laye
 
 function(cirelumo_layer_check target src_dir)
     find_package(Python3 REQUIRED COMPONENTS Interpreter)
-    file(GLOB_RECURSE checked_files CONFIGURE_DEPENDS
-        ${src_dir}/*.h ${src_dir}/*.cpp ${src_dir}/*.inc)
+    # Every file of the tree, as the check reads every one that may be C or C++.
+    file(GLOB_RECURSE checked_files CONFIGURE_DEPENDS ${src_dir}/*)
     set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}.checked)
     add_custom_command(OUTPUT ${stamp}
         COMMAND ${Python3_EXECUTABLE} ${CIRELUMO_CHECK_LAYERS_SCRIPT} ${src_dir}

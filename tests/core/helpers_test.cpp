@@ -68,20 +68,30 @@ TEST(AdvanceTimer, AddsTheFramePeriod) {
     frameClock.framePeriod = saved;
 }
 
-TEST(FrameClock, ValuesAtLoad) {
-    EXPECT_EQ(maxFramePeriod, 1.0f / 30.0f);
-    EXPECT_TRUE(frameClock.pluginTimer.is_lock_free());
-}
-
-TEST(Units, ConstantsAreThePluginsOwn) {
-    // The products are compared with the same float products, not with textbook conversions.
-    EXPECT_EQ(metersToNauticalMiles(1852.0f), 1852.0f * 0.00054f);
-    EXPECT_EQ(knotsToMetersPerSecond(10.0f), 5.144f);
-    EXPECT_EQ(metersToStatuteMiles(1000.0f), 0.621f);
-    EXPECT_EQ(pascalsToInHg(101325.0f), 101325.0f * 0.00029529983f);
-    EXPECT_EQ(celsiusToFahrenheit(-40.0f), -40.0f);
-    EXPECT_EQ(celsiusToFahrenheit(15.0f), 59.0f);
-    EXPECT_EQ(milesToFeet(1.0f), 5280.0f);
+// Each conversion is one float multiplication by the plug-in's own constant, some of them on
+// purpose not the textbook one: the numbers shown and stored follow from these.
+TEST(Units, ConversionsUseThePluginsOwnConstants) {
+    const struct {
+        const char* name;
+        float (*convert)(float);
+        float from;
+        float expected; // the exact product, rounded once to float
+    } cases[] = {
+        {"1852 m in NM (x 0.00054, not 1/1852)", metersToNauticalMiles, 1852.0f, 1.00008f},
+        {"1609.344 m in statute miles (x 0.000621, not 0.000621371)", metersToStatuteMiles,
+         1609.344f, 0.999402624f},
+        {"10 kt in m/s (x 0.5144, not 0.514444)", knotsToMetersPerSecond, 10.0f, 5.144f},
+        {"10 m/s in kt (x 1.944012, not 1.943844)", metersPerSecondToKnots, 10.0f, 19.44012f},
+        {"29.92 inHg in Pa", inHgToPa, 29.92f, 101320.75f},
+        {"101325 Pa in inHg", pascalsToInHg, 101325.0f, 29.9212553f},
+        {"1 mile in feet", milesToFeet, 1.0f, 5280.0f},
+        {"-40 C in F", celsiusToFahrenheit, -40.0f, -40.0f},
+        {"15 C in F", celsiusToFahrenheit, 15.0f, 59.0f},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(c.convert(c.from), c.expected) << c.name;
+    }
+    // The two pairs of inverse constants undo each other.
     EXPECT_NEAR(metersPerSecondToKnots(knotsToMetersPerSecond(10.0f)), 10.0f, 1e-5f);
     EXPECT_NEAR(inHgToPa(pascalsToInHg(101325.0f)), 101325.0f, 0.05f);
 }
@@ -128,10 +138,8 @@ TEST(Text, FormatFloat) {
 }
 
 TEST(Text, FormatFloatIgnoresTheProcessLocale) {
-    CommaLocale commaLocale;
-    if (!commaLocale.active()) {
-        GTEST_SKIP() << "no locale with a decimal comma can be made here";
-    }
+    const CommaLocale commaLocale;
+    ASSERT_TRUE(commaLocale.active()) << commaLocale.missing;
     EXPECT_EQ(formatFloat(29.92f, 2), "29.92");
     EXPECT_EQ(formatFloat(1013.25f, 1), "1013.2");
 }

@@ -71,6 +71,15 @@ class CheckLayers(unittest.TestCase):
             code, printed = check(tmp)
             self.assertEqual(code, 0, printed)
 
+    def test_the_layers_cmake_files_and_documents_are_not_read_as_sources(self):
+        named = "# include <cycle/cycle.h>\n"
+        with tempfile.TemporaryDirectory() as tmp:
+            plant(pathlib.Path(tmp), {**CLEAN, "CMakeLists.txt": named, "store/CMakeLists.txt": named,
+                                      "store/rules.cmake": named, "README.md": named,
+                                      "store/notes.md": "#include <cycle/cycle.h>\n"})
+            code, printed = check(tmp)
+            self.assertEqual(code, 0, printed)
+
     def test_each_forbidden_include_is_named_with_its_file_line_and_layers(self):
         higher = "includes cycle/cycle.h of the higher layer 'cycle' from 'store'"
         cases = [
@@ -88,6 +97,10 @@ class CheckLayers(unittest.TestCase):
              "cycle/a.cpp:3: includes store/inner.h; outside its folder only the folder's public "
              "header may be included"),
         ]
+        # Any file may be compiled or included, whatever its name.
+        for name in ("a.hpp", "a.hh", "a.hxx", "a.c", "a.cc", "a.cxx", "a.ipp", "a.tcc", "a.inl",
+                     "a.def", "a", ".a.h"):
+            cases.append(("store/" + name, "#include <cycle/cycle.h>", f"store/{name}:3: " + higher))
         for name, line, problem in cases:
             with self.subTest(file=name, include=line), tempfile.TemporaryDirectory() as tmp:
                 plant(pathlib.Path(tmp), {**CLEAN, name: f"// first\n\n{line}\n#include <vector>\n"})
@@ -134,6 +147,13 @@ class LayerCheckInTheBuild(unittest.TestCase):
             built = self.build(project)
             self.assertNotEqual(built.returncode, 0)
             self.assertIn("base/new.cpp:1: includes store/store.h of the higher layer", built.stdout)
+            # And so is a file of any other name.
+            (project / "src" / "base" / "new.cpp").unlink()
+            self.assertEqual(self.build(project).returncode, 0)
+            (project / "src" / "base" / "new.tcc").write_text("#include <store/store.h>\n")
+            built = self.build(project)
+            self.assertNotEqual(built.returncode, 0)
+            self.assertIn("base/new.tcc:1: includes store/store.h of the higher layer", built.stdout)
 
 
 if __name__ == "__main__":

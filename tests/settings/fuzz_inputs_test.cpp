@@ -2,8 +2,8 @@
 // a fault with, kept in fixtures/fuzz-regressions/<target>/ once the fault was fixed.
 
 #include "fuzz_checks.h"
+#include "support/fuzz_inputs.h"
 #include "support/temp_sim_root.h"
-#include "support/test_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 
 std::vector<fs::path> inputsOf(const std::string& target) {
-    std::vector<fs::path> inputs = testpaths::fixtureFiles("settings", ".json");
-    for (const fs::path& kept : testpaths::fixtureFiles("fuzz-regressions/" + target)) {
+    std::vector<fs::path> inputs = fuzzinputs::seeds("settings", ".json");
+    for (const fs::path& kept : fuzzinputs::kept(target)) {
         inputs.push_back(kept);
     }
     return inputs;

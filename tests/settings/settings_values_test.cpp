@@ -68,7 +68,6 @@ TEST(SettingsValues, LoadTimeWindowValues) {
         EXPECT_EQ(saved.selected[i], selected[i]);
     }
     EXPECT_EQ(std::string(transparencyLabel), "Window transparency : ");
-    EXPECT_EQ(std::strlen(transparencyLabel), 22u);
 }
 
 class RestoreFactoryDefaults : public ::testing::TestWithParam<bool> {

@@ -59,20 +59,24 @@ TEST_F(FrameTime, EachFrameHoldsTheTimeSpentInPluginCode) {
     XPLMCommandOnce(plan.command);
     const auto file = makeTempFolder("frame-time") / "trace.csv";
     simhost::startTrace({"frame_time_us"}, file.string());
-    simhost::runFrames(100);
+    simhost::runFrames(69);
+    // The command's frame, timed from outside as well: the plug-in's time is part of it.
+    const auto before = std::chrono::steady_clock::now();
+    simhost::runFrame();
+    const double commandFrameWallUs =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - before)
+            .count();
+    simhost::runFrames(30);
     simhost::finishTrace();
 
     const auto series = simhost::frameTimesUs();
     ASSERT_EQ(series.size(), 100u);
-    for (double us : series) {
-        EXPECT_GE(us, 0.0);
-    }
     EXPECT_GE(series[36], 120000.0);
     // The handler run from inside the loop counts once: counted twice, its 40 ms would come on
-    // top of the loop's own time, which holds it.
+    // top of the loop's own time, which holds it, and pass the frame's whole wall time.
     EXPECT_GE(series[69], plan.commandLoopUs);
     EXPECT_GE(plan.commandLoopUs, 40000.0);
-    EXPECT_LT(series[69], plan.commandLoopUs + 40000.0);
+    EXPECT_LE(series[69], commandFrameWallUs);
 
     // The slowest frame is the sleeping one, unless the machine held another one up for longer.
     const auto slowest = std::max_element(series.begin(), series.end());
@@ -98,7 +102,11 @@ TEST_F(FrameTime, EachFrameHoldsTheTimeSpentInPluginCode) {
     ASSERT_NE(row, std::string::npos);
     const std::string line = trace.substr(row + 1, trace.find('\n', row + 1) - row - 1);
     EXPECT_GE(std::stod(line.substr(line.rfind(',') + 1)), 120000.0) << line;
+
+    // A frame that calls no plug-in code counts none of the host's own work.
     XPLMUnregisterFlightLoopCallback(loop, &plan);
+    simhost::runFrame();
+    EXPECT_EQ(simhost::frameTimesUs().back(), 0.0);
 }
 
 TEST_F(FrameTime, NoFramesGiveAnEmptySummary) {

@@ -1,6 +1,7 @@
 #pragma once
-// Switches the process to a numeric locale with a decimal comma, as another plug-in might. The
-// locale is compiled into a private folder when the system has none installed.
+// Switches the process to a numeric locale with a decimal comma, as another plug-in might: the
+// system's de_DE.UTF-8 (scripts/setup generates it), or that locale compiled into a private folder
+// when the system has none installed. A test that needs it fails without it.
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,10 @@ public:
     }
     ~CommaLocale() { std::setlocale(LC_NUMERIC, previous_.c_str()); }
     bool active() const { return active_; }
+
+    // Why a test cannot run without it.
+    static constexpr const char* missing =
+        "no locale with a decimal comma: scripts/setup generates de_DE.UTF-8";
 
 private:
     // Test programs run in parallel: each compiles into its own folder, and the first to finish

@@ -472,10 +472,8 @@ TEST(MetarReplyDecoder, ReplyTextsAreCopiedVerbatim) {
 }
 
 TEST(MetarReplyDecoder, NumbersReadTheSameUnderADecimalCommaLocale) {
-    CommaLocale commaLocale;
-    if (!commaLocale.active()) {
-        GTEST_SKIP() << "no locale with a decimal comma can be made here";
-    }
+    const CommaLocale commaLocale;
+    ASSERT_TRUE(commaLocale.active()) << commaLocale.missing;
     StationDecode station = decodeStation(oneReport(kxyzBody));
     EXPECT_FLOAT_EQ(station["PRESSURE_SL"].value, 101320.75f);
     EXPECT_FLOAT_EQ(station["LATITUDE"].value, 47.45f);

@@ -58,10 +58,8 @@ TEST(ReplyNumber, ReadsTheLeadingNumber) {
 
 // Another plug-in in the same process may switch the numeric locale to one with a decimal comma.
 TEST(ReplyNumber, IgnoresTheProcessLocale) {
-    CommaLocale commaLocale;
-    if (!commaLocale.active()) {
-        GTEST_SKIP() << "no locale with a decimal comma can be made here";
-    }
+    const CommaLocale commaLocale;
+    ASSERT_TRUE(commaLocale.active()) << commaLocale.missing;
     EXPECT_EQ(leadingReplyNumber("29.92"), 29.92f);
     EXPECT_EQ(leadingReplyNumber("-3.3"), -3.3f);
 }

@@ -361,14 +361,13 @@ TEST_F(LiveController, ADownloadForAnAbandonedAreaNeverApplies) {
     ASSERT_EQ(state().fetchLaunched, 1);
     ASSERT_TRUE(requestStalled());
 
-    // Over Geneva, whose station has no report: only the forecast can come for it.
+    // Over Geneva, whose station has no report: only the forecast can come for it. Its download
+    // starts in this frame or, while the abandoned one still ends, in a later one.
+    setService(serviceBehaviour(Mode::Normal));
     moveAircraft(46.238098, 6.108950);
     recheck();
     EXPECT_EQ(state().areaIcao, "LSGG");
     EXPECT_EQ(state().newStationPending, 1);
-    // The abandoned download still holds its slot: the new one waits for a later frame.
-    EXPECT_EQ(state().fetchLaunched, 0);
-    setService(serviceBehaviour(Mode::Normal));
     ASSERT_TRUE(areaFetched());
     EXPECT_EQ(state().metarPresent, 0);
     EXPECT_EQ(state().forecastPresent, 1);
@@ -376,6 +375,40 @@ TEST_F(LiveController, ADownloadForAnAbandonedAreaNeverApplies) {
     EXPECT_EQ(liveWeatherExchange.metarReply.find("LSZH"), std::string::npos);
     EXPECT_EQ(state().backwardIcao, "LSZH");
     EXPECT_EQ(state().backwardMetarPresent, 0);
+    // Every request answered is the new area's: the stalled one is never.
+    for (const simhost::WeatherRequest& r : simhost::weatherRequests()) {
+        EXPECT_NE(queryParameter(r, "stationString"), "LSZH") << r.query;
+    }
+}
+
+// A new area whose download finds the slot still taken (here by a task that ends only when the
+// test lets it) is fetched on a later frame; the frames meanwhile neither wait nor ask.
+TEST_F(LiveController, ANewAreaWaitsForTheDownloadSlotAndIsFetchedOnceItIsFree) {
+    liveFrame();
+    ASSERT_TRUE(areaFetched());
+    const std::size_t before = requestCount();
+
+    HeldTaskSlot slot(TaskKind::LiveWeatherDownload);
+    ASSERT_TRUE(slot.launched());
+    moveAircraft(46.238098, 6.108950);
+    recheck();
+    EXPECT_EQ(state().areaIcao, "LSGG");
+    liveFrames(30);
+    EXPECT_EQ(state().fetchLaunched, 0);
+    EXPECT_EQ(state().newStationPending, 1);
+    EXPECT_EQ(requestCount(), before);
+
+    slot.release();
+    ASSERT_TRUE(runUntil([] { return !taskRunning(TaskKind::LiveWeatherDownload); }, [] {}));
+    liveFrame();
+    EXPECT_EQ(state().fetchLaunched, 1);
+    ASSERT_TRUE(areaFetched());
+    EXPECT_EQ(state().statusText, currentWeatherStatusText);
+    EXPECT_EQ(state().forecastPresent, 1);
+    EXPECT_EQ(state().backwardIcao, "LSZH");
+    const std::vector<simhost::WeatherRequest> requests = simhost::weatherRequests();
+    ASSERT_EQ(requests.size(), before + 3);
+    EXPECT_EQ(queryParameter(requests[before], "stationString"), "LSGG");
 }
 
 TEST_F(LiveController, AFullResetBringsTheStateBackAndARunningDownloadLandsNothing) {

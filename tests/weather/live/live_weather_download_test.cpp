@@ -119,14 +119,19 @@ TEST_F(LiveDownload, AnErrorPageCountsAsAReplyButDecodesToNothing) {
 }
 
 TEST_F(LiveDownload, AnAbandonedDownloadEndsEarlyPublishesNothingAndIsNeverTaken) {
+    // No time-out ends the stalled transfer: only the abandonment can.
+    connectionTimeoutSeconds.store(1e6f);
     setService(serviceBehaviour(Mode::Stall, 3600.0));
     ASSERT_TRUE(launchLiveWeatherDownload(order()));
     ASSERT_TRUE(requestStalled());
-    abandonLiveWeatherDownload();
-    // Its slot is still taken: the next launch is refused at once, to be tried again later.
-    setService(serviceBehaviour(Mode::Normal));
-    EXPECT_TRUE(liveWeatherDownloadRunning());
+    // Until it ends its slot is taken: the next launch is refused at once, to be tried again later.
     EXPECT_FALSE(launchLiveWeatherDownload(order()));
+    EXPECT_TRUE(liveWeatherDownloadRunning());
+
+    // Abandoning wakes the transfer, so the worker may be gone by the next call: only its end,
+    // not how soon, is certain.
+    abandonLiveWeatherDownload();
+    setService(serviceBehaviour(Mode::Normal));
     ASSERT_TRUE(runUntil([] { return !liveWeatherDownloadRunning(); }, [] {}));
     EXPECT_FALSE(takeLiveWeatherDownload(result));
     EXPECT_TRUE(isBlank(viewWeather(liveMetar).text));

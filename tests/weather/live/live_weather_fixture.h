@@ -24,9 +24,38 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
+
+// Holds a kind's task slot, as a task still ending would, until released (or until every task is
+// asked to end): what waits for the slot waits however fast the machine runs.
+class HeldTaskSlot {
+public:
+    explicit HeldTaskSlot(TaskKind kind)
+        : launched_(launchTask(kind, [released = release_.get_future().share()] {
+              while (!taskStopRequested() && released.wait_for(std::chrono::milliseconds(10)) !=
+                                                 std::future_status::ready) {
+              }
+          })) {}
+    ~HeldTaskSlot() { release(); }
+    HeldTaskSlot(const HeldTaskSlot&) = delete;
+    HeldTaskSlot& operator=(const HeldTaskSlot&) = delete;
+
+    bool launched() const { return launched_; }
+    void release() {
+        if (!released_) {
+            released_ = true;
+            release_.set_value();
+        }
+    }
+
+private:
+    std::promise<void> release_;
+    bool released_ = false;
+    bool launched_;
+};
 
 class LiveWeatherTest : public ::testing::Test {
 protected:

@@ -130,7 +130,7 @@ TEST(ServiceUrls, CoordinatesAreTheNarrowedFloatWithSixDecimalsInAnyLocale) {
         {179.999999, "180.000000"}, {1e-7, "0.000000"},
     };
     const CommaLocale comma;
-    ASSERT_TRUE(comma.active()) << "no locale with a decimal comma to test under";
+    ASSERT_TRUE(comma.active()) << comma.missing;
     for (const Case& c : cases) {
         EXPECT_EQ(formatQueryCoordinate(c.degrees), c.text) << c.degrees;
     }

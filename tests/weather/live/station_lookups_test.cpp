@@ -326,7 +326,8 @@ TEST_F(StationLookups, ARelaunchWhileTheLookupRunsWaitsForItsSlotAndOnlyItsRepor
     EXPECT_TRUE(lookUpDeparture("EDDF"));
     ASSERT_TRUE(requestStalled());
     setService(serviceBehaviour(Mode::Normal));
-    // The frame goes on: the launch waits for the slot the superseded lookup still holds.
+    // The frame goes on: the relaunch starts now or, while the superseded lookup still ends, at a
+    // later hand-over.
     EXPECT_TRUE(lookUpDeparture("LSZH"));
     EXPECT_EQ(departureLookup.busy, 1);
     EXPECT_EQ(departureLookup.icao, "LSZH");
@@ -339,6 +340,27 @@ TEST_F(StationLookups, ARelaunchWhileTheLookupRunsWaitsForItsSlotAndOnlyItsRepor
             EXPECT_EQ(queryParameter(r, "stationString"), "LSZH");
         }
     }
+}
+
+// The slot held until the test lets it go: the frames go on, the lookup stays busy without a
+// request, and a hand-over once the slot is free makes it.
+TEST_F(StationLookups, ALaunchFindingTheSlotTakenIsMadeOnceItIsFree) {
+    HeldTaskSlot slot(TaskKind::DepartureLookup);
+    ASSERT_TRUE(slot.launched());
+    EXPECT_TRUE(lookUpDeparture("LSZH"));
+    for (int i = 0; i < 30; ++i) {
+        liveFrame();
+    }
+    EXPECT_EQ(departureLookup.busy, 1);
+    EXPECT_EQ(departureLookup.done, 0);
+    EXPECT_TRUE(simhost::weatherRequests().empty());
+
+    slot.release();
+    ASSERT_TRUE(runUntil([] { return !taskRunning(TaskKind::DepartureLookup); }, [] {}));
+    ASSERT_TRUE(ended(departureLookup));
+    EXPECT_EQ(departureLookup.present, 1);
+    EXPECT_NE(viewWeather(departureMetar).text.find("LSZH"), std::string::npos);
+    EXPECT_EQ(metarRequestCount(), 1u);
 }
 
 } // namespace
