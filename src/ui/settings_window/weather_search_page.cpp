@@ -216,7 +216,7 @@ void drawAirportColumn(const RowContext& context, int station, StationSearchStat
         const std::string_view metar =
             entryAt(services ? services->*airport.table : nullptr, metarKey).text;
         if (!isBlank(metar)) {
-            drawValueText(metar, 4);
+            drawValueText(metar, everyLine);
         } else {
             advanceTimer(search.failureTimer);
             if (search.failureTimer < failureShownSeconds) {
