@@ -1,9 +1,10 @@
 // The live weather controller's cost on the simulator's main thread, and what a stalled weather
 // service does to the frames.
 //
-// ControllerFrame: one call of updateLiveWeather while an area's weather is applied (the weather
-// applier's own work left out), the aircraft still (the distances unchanged) or moving (the four
-// distance and bearing texts formatted anew each frame). scripts/bench counts its instructions.
+// ControllerFrame: one call of updateLiveWeather while an area's weather is applied, the weather
+// applier's run included (the controller calls it every frame; bench_live_weather_frame measures
+// it alone), the aircraft still (the distances unchanged) or moving (the four distance and
+// bearing texts formatted anew each frame). scripts/bench counts its instructions.
 //
 // AreaChangeDuringStall and AreaChangeWithLaunch: the frame that takes a new area, while the
 // abandoned download still holds its slot (the launch waits for a later frame) and while the slot

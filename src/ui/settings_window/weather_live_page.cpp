@@ -319,7 +319,7 @@ void drawAreaMetar(const LiveWeatherState& state, std::string_view name, const c
         drawBoxedText(name, nullptr);
     }
     drawText(heading);
-    drawValueText(area.text(metarKey), 3);
+    drawValueText(area.text(metarKey), everyLine);
 }
 
 void drawAreaMetars(const RowContext& context, const LiveWeatherState& state,

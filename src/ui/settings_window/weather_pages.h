@@ -6,7 +6,6 @@
 #include "ui/settings_window/rows.h"
 
 #include <cstddef>
-#include <string>
 
 // Live weather's switch, status, options, the reports of the area ahead and the area left behind,
 // and the custom cloud presets while live weather is off.
@@ -14,8 +13,6 @@ void drawLiveWeatherPage(const RowContext& context);
 // The METAR lookups of the departure, arrival and alternate airports and their refresh interval.
 void drawWeatherSearchPage(const RowContext& context);
 
-// Removes every white-space character (" \t\n\v\f\r") from a text in place.
-void removeWhiteSpace(std::string& text);
 // The strength sliders' percentage of 0.001..1: the integer part of (value - 0.001) / 0.999 x 100
 // of the value as stored, so above 100 or below 0 outside the range (0 for a value that is not a
 // number).

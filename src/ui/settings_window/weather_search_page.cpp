@@ -11,8 +11,8 @@
 #include "weather/live/live_weather.h"
 #include "weather/store/weather_store.h"
 
-#include <algorithm>
 #include <imgui_stdlib.h>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -99,16 +99,13 @@ const ReportRow reportRows[] = {
 
 DurationText redownloadLeft;
 
-bool isWhiteSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 StationMetarLookup* lookupOf(const SettingsWindowServices* services, int station) {
     return services ? services->stationLookups[station] : nullptr;
 }
 
-// The typed ICAO loses its white space and goes to the airport's launcher, which refuses anything
-// but letters and digits before any request (the lookup then ends without a report).
+// The typed ICAO loses its white space and goes to the airport's launcher, which reads it by the
+// same rule as the scheduled refresh and refuses anything but letters and digits before any
+// request (the lookup then ends without a report).
 void launchLookup(const SettingsWindowServices* services, int station) {
     StationMetarLookup* lookup = lookupOf(services, station);
     if (!lookup) {
@@ -216,7 +213,7 @@ void drawAirportColumn(const RowContext& context, int station, StationSearchStat
         const std::string_view metar =
             entryAt(services ? services->*airport.table : nullptr, metarKey).text;
         if (!isBlank(metar)) {
-            drawValueText(metar, 4);
+            drawValueText(metar, everyLine);
         } else {
             advanceTimer(search.failureTimer);
             if (search.failureTimer < failureShownSeconds) {
@@ -316,10 +313,6 @@ void drawReports(const RowContext& context) {
 }
 
 } // namespace
-
-void removeWhiteSpace(std::string& text) {
-    text.erase(std::remove_if(text.begin(), text.end(), isWhiteSpace), text.end());
-}
 
 void drawWeatherSearchPage(const RowContext& context) {
     WeatherSearchPageState& page = uiState.weatherSearch;

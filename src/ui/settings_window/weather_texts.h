@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <imgui.h>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,9 @@ void drawBoxedText(std::string_view text, const ImVec4* color, int maxLines = 1,
                    float width = 0.0f);
 // The number of lines drawBoxedText draws of the text with that width and limit.
 int boxedLineCount(std::string_view text, int maxLines, float width);
+// A limit of lines that lets the whole text through: a METAR is shown whole, wrapped to its
+// column. Texts from a reply are cut to 1,024 bytes when decoded, which bounds its lines.
+inline constexpr int everyLine = std::numeric_limits<int>::max();
 // A weather value: grey, boxed.
 inline void drawValueText(std::string_view text, int maxLines = 1) {
     drawBoxedText(text, &valueGrey, maxLines);

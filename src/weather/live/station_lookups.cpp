@@ -8,6 +8,7 @@
 #include "weather/live/service_urls.h"
 #include "weather/live/task_ticket.h"
 
+#include <algorithm>
 #include <iterator>
 
 StationMetarLookup departureLookup;
@@ -128,8 +129,8 @@ void abandonLookup(StationMetarLookup& lookup) {
 bool startLookup(const StationLookupKind& kind) {
     StationMetarLookup& lookup = kind.lookup;
     traceAt(kind.trace.launcherStart, kind.codes[0]);
-    // The request carries the typed text only as a plain identifier; the field keeps what was
-    // typed.
+    // The field as every launch reads it; the request carries it only as a plain identifier.
+    removeWhiteSpace(lookup.icao);
     std::string requested;
     const bool valid = normaliseTypedIcao(lookup.icao, requested);
     abandonLookup(lookup);
@@ -191,6 +192,13 @@ void writeDistanceAndBearing(const StationLookupKind& kind) {
 }
 
 } // namespace
+
+void removeWhiteSpace(std::string& text) {
+    const auto isWhiteSpace = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    };
+    text.erase(std::remove_if(text.begin(), text.end(), isWhiteSpace), text.end());
+}
 
 bool startDepartureMetarLookup() {
     return startLookup(stationLookups[0]);

@@ -36,14 +36,18 @@ extern StationMetarLookup departureLookup;
 extern StationMetarLookup arrivalLookup;
 extern StationMetarLookup alternateLookup;
 
-// The launchers, main thread, each looking up its lookup's icao as it stands (the window removes
-// white space first). An identifier of 1 to 7 letters and digits goes upper-cased into the
-// request; the airport's table is emptied and the lookup is busy until it ends. Anything else is
-// refused: no request, the table emptied and the lookup ended without a report (the window shows
-// its failure text), false. The icao itself is left as typed.
+// The launchers, main thread, each looking up the airport its lookup's icao names, by one rule
+// for every launch (Get, Redownload METARS Now, the scheduled refresh): the icao loses its white
+// space, and what is left goes upper-cased into the request when it is 1 to 7 letters and digits;
+// the airport's table is emptied and the lookup is busy until it ends. Anything else is refused:
+// no request, the table emptied and the lookup ended without a report (the window shows its
+// failure text), false.
 bool startDepartureMetarLookup();
 bool startArrivalMetarLookup();
 bool startAlternateMetarLookup();
+
+// Removes every white-space character (" \t\n\v\f\r") from a typed identifier in place.
+void removeWhiteSpace(std::string& text);
 
 // The refresh of the lookups.
 struct StationRefresh {

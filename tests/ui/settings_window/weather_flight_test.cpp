@@ -247,8 +247,8 @@ TEST_F(WeatherTabFlight, TheRefreshIntervalChoiceSetsTheScheduleOfEveryFilledFie
     type("##ICAOdep", "lszh");
     ASSERT_TRUE(drawn::click(" Get Dep Weather "));
     ASSERT_TRUE(flyUntil(lszhMetarShown, 30.0));
-    // Typed, never fetched with its Get button: the schedule asks for it all the same.
-    type("##ICAOarr", "lsgg");
+    // Typed with a blank, never fetched with its Get button: the schedule reads it as Get would.
+    type("##ICAOarr", "ls gg");
     ASSERT_TRUE(drawn::click("##METARTimeSequence"));
     ASSERT_TRUE(drawn::click("Every 5m"));
     EXPECT_EQ(settingsValues.weatherSearchTimeUpdateItems_Current, 4);
@@ -266,6 +266,7 @@ TEST_F(WeatherTabFlight, TheRefreshIntervalChoiceSetsTheScheduleOfEveryFilledFie
     std::vector<std::string> relaunched = metarStationsFrom(before);
     std::sort(relaunched.begin(), relaunched.end());
     EXPECT_EQ(relaunched, (std::vector<std::string>{"LSGG", "LSZH"}));
+    EXPECT_EQ(arrivalLookup.icao, "LSGG");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "weather/live/live_weather.h"
 #include "weather/store/weather_store.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -482,6 +483,94 @@ TEST_F(WeatherPages, ReportValuesShowEveryLineAndTheRowsBelowStayLevel) {
     }
 }
 
+// A METAR as long as the longest real ones: 332 characters.
+constexpr const char* longMetar =
+    "KJFK 291451Z 24015G28KT 1 1/2SM R04R/2200V6000FT -TSRA BR FEW008 BKN015CB OVC025 12/11 "
+    "A2992 RMK AO2 PK WND 25032/1420 WSHFT 1425 TSB20 OCNL LTGICCG OHD TS OHD MOV E P0012 "
+    "60025 T01220111 10128 20117 51012 SLP132 FRQ LTGCCCA VCSH SW-NW CB DSNT N MOV NE "
+    "RAB12E30B45 PRESRR VIS 1/2V2 CIG 008V015 WND DATA ESTMD FROPA PNO FZRANO TSNO $";
+
+std::string withoutBlanks(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    return text;
+}
+
+// The lines a text was drawn on: the text items from the one that starts it, as long as they go
+// on with it, in drawing order.
+struct DrawnLines {
+    std::string joined; // their texts without blanks
+    std::vector<DrawnControl> lines;
+};
+DrawnLines drawnLinesOf(const std::string& text, const std::string& start) {
+    DrawnLines drawn;
+    const std::string whole = withoutBlanks(text);
+    for (const DrawnControl& control : drawnControls()) {
+        if (control.kind != DrawnKind::Text) {
+            continue;
+        }
+        const bool first = drawn.lines.empty() && control.label.rfind(start, 0) == 0;
+        const std::string next = drawn.joined + withoutBlanks(control.label);
+        if (first || (!drawn.lines.empty() && !control.label.empty() &&
+                      whole.compare(0, next.size(), next) == 0 && drawn.joined != whole)) {
+            drawn.joined = next;
+            drawn.lines.push_back(control);
+        } else if (!drawn.lines.empty()) {
+            break;
+        }
+    }
+    return drawn;
+}
+
+TEST_F(WeatherPages, TheMetarIsShownWholeWrappedAboveTheRowsBelow) {
+    struct Case {
+        const char* name;
+        void (*page)(const RowContext&);
+        const char* below; // the first row under the METAR's columns
+    };
+    const Case cases[] = {
+        {"area ahead", drawLiveWeatherPage, "Ahead Area Weather Briefing"},
+        {"area behind", drawLiveWeatherPage, "Ahead Area Weather Briefing"},
+        {"departure", drawWeatherSearchPage, "Distance To Dep"},
+        {"alternate", drawWeatherSearchPage, "Distance To Dep"},
+    };
+    constexpr const char* shortMetar = "LSGG 291450Z 22004KT CAVOK 14/05 Q1016";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.name;
+        clearWeatherTable(liveTable);
+        for (WeatherTable& table : stationTables) {
+            clearWeatherTable(table);
+        }
+        backward = {};
+        withMetarAhead();
+        // The long METAR in the case's place, a short one beside it.
+        writeWeather(liveTable, "METAR", name == "area ahead" ? longMetar : shortMetar, 0.0f);
+        state.backwardMetarPresent = 1;
+        state.backwardIcao = "LSGG";
+        backward[backwardAreaIndex("ICAO")].text = "LSGG";
+        backward[backwardAreaIndex("METAR")].text = name == "area behind" ? longMetar : shortMetar;
+        lookups[0].done = lookups[0].present = 1;
+        lookups[2].done = lookups[2].present = 1;
+        writeWeather(stationTables[0], "METAR", name == "departure" ? longMetar : shortMetar, 0.f);
+        writeWeather(stationTables[2], "METAR", name == "alternate" ? longMetar : shortMetar, 0.f);
+        for (WeatherTable& table : stationTables) {
+            writeWeather(table, "STATIONDISTANCE", "5.00 NM | 9.26 KM", 5.0f);
+        }
+        showTab(c.page);
+
+        const DrawnLines metar = drawnLinesOf(longMetar, "KJFK 291451Z");
+        EXPECT_EQ(metar.joined, withoutBlanks(longMetar));
+        ASSERT_GE(metar.lines.size(), 2u);
+        for (const DrawnControl& line : metar.lines) {
+            EXPECT_FLOAT_EQ(line.left, metar.lines[0].left) << line.label;
+        }
+        const DrawnControl* below = drawn::find(c.below);
+        ASSERT_TRUE(below);
+        EXPECT_GE(below->top, metar.lines.back().bottom);
+        EXPECT_EQ(overlappingTexts(), "");
+    }
+}
+
 TEST_F(LiveWeatherPage, TextsFromTheWebAreDrawnAsTheyStandAndCutToTheirColumn) {
     withMetarAhead();
     std::string metar;
@@ -500,8 +589,8 @@ TEST_F(LiveWeatherPage, TextsFromTheWebAreDrawnAsTheyStandAndCutToTheirColumn) {
             EXPECT_LE(control.right - control.left, halfPage) << control.label;
         }
     }
-    EXPECT_GE(lines, 1);
-    EXPECT_LE(lines, 3);
+    EXPECT_GE(lines, 2);
+    EXPECT_EQ(drawnLinesOf(metar, "%s%n%d%%").joined, withoutBlanks(metar));
 }
 
 TEST_F(LiveWeatherPage, CloudPresetsApplyWhileLiveWeatherIsOffAndNoNudgeIsDue) {

@@ -136,7 +136,7 @@ TEST_F(StationLookups, AFailedRequestKeepsTheLookupBusyForTheTimeOut) {
 TEST_F(StationLookups, AnIdentifierOtherThanLettersAndDigitsMakesNoRequest) {
     lookUpAllThree();
     const std::size_t before = simhost::weatherRequests().size();
-    for (const char* typed : {"KJ&FK", "K#X", "", "ABCDEFGH", "K JFK", "LSZH&hoursBeforeNow=999"}) {
+    for (const char* typed : {"KJ&FK", "K#X", "", "ABCDEFGH", "LSZH&hoursBeforeNow=999"}) {
         SCOPED_TRACE(typed);
         EXPECT_FALSE(lookUpDeparture(typed));
         // Ended without a report, so the window shows its failure text; the field keeps the text.
@@ -148,6 +148,66 @@ TEST_F(StationLookups, AnIdentifierOtherThanLettersAndDigitsMakesNoRequest) {
     }
     pause();
     EXPECT_EQ(simhost::weatherRequests().size(), before);
+}
+
+TEST_F(StationLookups, EveryLaunchReadsTheFieldByOneRule) {
+    struct Field {
+        const char* typed;
+        const char* kept;      // the field after the launch
+        const char* requested; // nullptr: refused without a request
+    };
+    const Field fields[] = {
+        {"LS ZH", "LSZH", "LSZH"},
+        {" ls zh\t", "lszh", "LSZH"},
+        {"L S Z H\r\n", "LSZH", "LSZH"},
+        {"LS&ZH", "LS&ZH", nullptr},
+        {"LS Z#H", "LSZ#H", nullptr},
+        {"LSZH ABCD", "LSZHABCD", nullptr}, // eight characters once joined
+    };
+    // The refresh comes from the scheduler; Get and Redownload METARS Now call the launcher.
+    struct Launch {
+        const char* name;
+        void (*run)();
+    };
+    const Launch launches[] = {
+        {"scheduled refresh",
+         [] {
+             setMetarRefreshChoice(4);
+             stationRefresh.timer = 300.0f;
+             scheduleStationMetars();
+         }},
+        {"launcher", [] { startDepartureMetarLookup(); }},
+    };
+    for (const Launch& launch : launches) {
+        for (const Field& field : fields) {
+            SCOPED_TRACE(std::string(launch.name) + " of \"" + field.typed + "\"");
+            // The field held a report before.
+            ASSERT_TRUE(lookUpDeparture("LSZH"));
+            ASSERT_TRUE(ended(departureLookup));
+            ASSERT_EQ(departureLookup.present, 1);
+            const std::size_t before = simhost::weatherRequests().size();
+
+            departureLookup.icao = field.typed;
+            launch.run();
+            EXPECT_EQ(departureLookup.icao, field.kept);
+            if (field.requested) {
+                EXPECT_EQ(departureLookup.busy, 1);
+                ASSERT_TRUE(ended(departureLookup));
+                EXPECT_EQ(departureLookup.present, 1);
+                const std::vector<simhost::WeatherRequest> requests = simhost::weatherRequests();
+                ASSERT_EQ(requests.size(), before + 1);
+                EXPECT_EQ(queryParameter(requests.back(), "stationString"), field.requested);
+            } else {
+                // Ended without a report, its previous one gone, and no worker to ask.
+                EXPECT_EQ(departureLookup.busy, 0);
+                EXPECT_EQ(departureLookup.done, 1);
+                EXPECT_EQ(departureLookup.present, 0);
+                EXPECT_TRUE(isBlank(viewWeather(departureMetar).text));
+                EXPECT_FALSE(taskRunning(TaskKind::DepartureLookup));
+                EXPECT_EQ(simhost::weatherRequests().size(), before);
+            }
+        }
+    }
 }
 
 TEST_F(StationLookups, TheRefreshChoiceGivesTheInterval) {
