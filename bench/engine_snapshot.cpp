@@ -1,15 +1,18 @@
 // One frame's live snapshot (210 guarded reads) against the bare cost of the same 210 host reads,
-// and one state-dump text while the debugger is on. scripts/bench also counts the instructions
-// of benchOneLiveSnapshot and benchBareHostReads with callgrind; their ratio is the figure to
-// keep near 1.
+// and one state-dump text and its file while the debugger is on. scripts/bench also counts the
+// instructions of benchOneLiveSnapshot and benchBareHostReads with callgrind; their ratio is the
+// figure to keep near 1.
 
+#include "core/core.h"
 #include "simdata/simdata.h"
 #include "simhost.h"
 #include "support/allocation_counter.h"
+#include "support/temp_sim_root.h"
 
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <string>
 
 namespace {
 
@@ -101,5 +104,16 @@ void SimValuesDumpText(benchmark::State& state) {
                            benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(SimValuesDumpText);
+
+// The dump's file rewritten with a frame's text, as the state-dump loop does every frame.
+void StateDumpFileWrite(benchmark::State& state) {
+    prepareWorld();
+    const std::string text(buildSimValuesDump());
+    const TempSimRoot root;
+    for (auto _ : state) {
+        writeStateDump(text);
+    }
+}
+BENCHMARK(StateDumpFileWrite);
 
 } // namespace

@@ -11,7 +11,24 @@ std::error_code lastError() {
     return std::error_code(errno, std::generic_category());
 }
 
-std::error_code writeAll(int descriptor, std::string_view text) {
+// Clears the name for a new file: a stale file or a planted link goes, and so does an empty
+// folder; a folder with anything in it stays (it may hold someone's files). Tells why the name
+// could not be cleared, or nothing.
+std::error_code removeWhatStandsAt(const std::string& path) {
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT) {
+        return {};
+    }
+    const std::error_code unlinkError = lastError();
+    if ((unlinkError.value() == EISDIR || unlinkError.value() == EPERM) &&
+        ::rmdir(path.c_str()) == 0) {
+        return {};
+    }
+    return unlinkError;
+}
+
+} // namespace
+
+std::error_code writeWholeText(int descriptor, std::string_view text) {
     while (!text.empty()) {
         const ssize_t written = ::write(descriptor, text.data(), text.size());
         if (written < 0) {
@@ -25,18 +42,16 @@ std::error_code writeAll(int descriptor, std::string_view text) {
     return {};
 }
 
-} // namespace
-
 std::error_code writeNewFile(const std::string& path, std::string_view text, mode_t mode,
                              FlushToDisk flush) {
-    // A stale file or a planted link goes; a folder stays and makes the creation fail.
-    ::unlink(path.c_str());
+    const std::error_code inTheWay = removeWhatStandsAt(path);
     const int descriptor =
         ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (descriptor < 0) {
-        return lastError();
+        // "File exists" would hide what stands there: a folder says "Is a directory".
+        return errno == EEXIST && inTheWay ? inTheWay : lastError();
     }
-    std::error_code error = writeAll(descriptor, text);
+    std::error_code error = writeWholeText(descriptor, text);
     if (!error && flush == FlushToDisk::Yes && ::fsync(descriptor) != 0) {
         error = lastError();
     }
@@ -49,16 +64,22 @@ std::error_code writeNewFile(const std::string& path, std::string_view text, mod
     return error;
 }
 
-std::error_code replaceFileWhole(const std::string& path, std::string_view text,
-                                 FlushToDisk flush) {
+std::error_code replaceFileWhole(const std::string& path, std::string_view text, FlushToDisk flush,
+                                 std::string* failedAt) {
     const std::string temporary = path + ".tmp";
     std::error_code error = writeNewFile(temporary, text, 0666, flush);
     if (error) {
+        if (failedAt) {
+            *failedAt = temporary;
+        }
         return error;
     }
     if (std::rename(temporary.c_str(), path.c_str()) != 0) {
         error = lastError();
         ::unlink(temporary.c_str());
+        if (failedAt) {
+            *failedAt = path;
+        }
     }
     return error;
 }

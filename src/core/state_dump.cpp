@@ -1,11 +1,8 @@
 #include "core/state_dump.h"
 
-#include <cstdio>
+#include "core/debug_file.h"
 
 bool writeStateDump(std::string_view text) {
-    if (std::FILE* file = std::fopen(stateDumpFilePath, "w")) {
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
-    }
+    writeDebugFile(stateDumpFilePath, text, DebugWrite::Replace);
     return true;
 }

@@ -6,6 +6,7 @@
 
 constexpr const char* stateDumpFilePath = "./Resources/plugins/Cirelumo/clmDebugSV.txt";
 
-// Replaces the dump file's content with text, nothing added. Failures are ignored (the next
+// Replaces the dump file's content with text, nothing added, never through a link
+// (core/debug_file.h). Failures are ignored (the next
 // frame tries again). Main thread only. Always returns true.
 bool writeStateDump(std::string_view text);

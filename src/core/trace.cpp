@@ -1,10 +1,10 @@
 #include "core/trace.h"
 
+#include "core/debug_file.h"
 #include "core/text.h"
 
-#include <cstdio>
-#include <filesystem>
 #include <mutex>
+#include <string>
 
 TraceControl traceControl;
 
@@ -14,12 +14,10 @@ std::mutex traceMutex;
 TracePoint* loggedPoints = nullptr; // points whose flag is set; guarded by traceMutex
 
 void appendTraceLine(float timer, std::string_view code) {
-    const std::string stamp = formatHMS(timer);
-    if (std::FILE* file = std::fopen(traceFilePath, "a")) {
-        std::fprintf(file, "T: %s | P -> %.*s\n", stamp.c_str(), static_cast<int>(code.size()),
-                     code.data());
-        std::fclose(file);
-    }
+    std::string line = "T: " + formatHMS(timer) + " | P -> ";
+    line.append(code);
+    line += '\n';
+    writeDebugFile(traceFilePath, line, DebugWrite::Append);
 }
 
 } // namespace
@@ -58,12 +56,5 @@ void rearmTracePoints() {
 
 void emptyTraceFile() {
     std::lock_guard<std::mutex> lock(traceMutex);
-    std::error_code error;
-    if (!std::filesystem::exists(traceFilePath, error) ||
-        std::filesystem::is_directory(traceFilePath, error)) {
-        return;
-    }
-    if (std::FILE* file = std::fopen(traceFilePath, "w")) {
-        std::fclose(file);
-    }
+    emptyDebugFile(traceFilePath);
 }

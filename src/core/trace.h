@@ -47,14 +47,15 @@ inline void traceAt(TracePoint& point, std::string_view code) {
     trace(frameClock.pluginTimer, traceControl.traceEnabled, point, code);
 }
 
-// Appends "T: HH:MM:SS | P -> <code>\n" to the trace file, opened and closed for this line.
-// Failures are ignored. Always returns true.
+// Appends "T: HH:MM:SS | P -> <code>\n" to the trace file, opened and closed for this line, never
+// through a link (core/debug_file.h). Failures are ignored. Always returns true.
 bool writeTraceLine(const std::atomic<float>& timer, std::string_view code);
 
 // Re-arms every trace point (the full reset).
 void rearmTracePoints();
 
-// Empties the trace file when it exists and is not a folder (start-up).
+// Empties the trace file when it is a file of its own; a link found at its name is removed and
+// its target left as it was (start-up).
 void emptyTraceFile();
 
 #define CLM_TRACE(code)                                                                            \

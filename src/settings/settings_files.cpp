@@ -1,11 +1,13 @@
 #include "settings/settings_files.h"
 
 #include "core/core.h"
+#include "settings/save_failure_log.h"
 #include "settings/settings_json.h"
 #include "settings/settings_text.h"
 #include "settings/settings_values.h"
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <mutex>
 #include <string_view>
@@ -74,17 +76,35 @@ bool isReadOnlyFile(const std::string& path) {
 }
 
 // Writes text to "<path>.tmp", flushes it to disk and renames it over path: the file holds
-// either its old content or the whole new text.
-bool replaceFile(const std::string& path, std::string_view text) {
+// either its old content or the whole new text. On failure, cause says why.
+bool replaceFile(const std::string& path, std::string_view text, std::string& cause) {
     if (isReadOnlyFile(path)) {
+        cause = "the file is read-only";
         return false;
     }
-    return !replaceFileWhole(path, text, FlushToDisk::Yes);
+    std::string failedAt;
+    const std::error_code error = replaceFileWhole(path, text, FlushToDisk::Yes, &failedAt);
+    if (error) {
+        cause = fs::path(failedAt).filename().string() + ": " + error.message();
+    }
+    return !error;
+}
+
+// Writes a settings or preset file itself (not a ".bad" copy): a failure goes to the log, once
+// per cause, since otherwise nobody learns that the changes will be gone at the next start.
+bool saveTextLocked(const std::string& path, std::string_view text) {
+    std::string cause;
+    if (!replaceFile(path, text, cause)) {
+        noteSaveFailed(path, cause);
+        return false;
+    }
+    noteSaveSucceeded(path);
+    return true;
 }
 
 SettingsFileStatus writeValuesLocked(const std::string& path, const SettingsValues& values) {
-    return replaceFile(path, settingsTextOf(values)) ? SettingsFileStatus::Done
-                                                     : SettingsFileStatus::WriteFailed;
+    return saveTextLocked(path, settingsTextOf(values)) ? SettingsFileStatus::Done
+                                                        : SettingsFileStatus::WriteFailed;
 }
 
 bool isSettingsFile(const std::string& path) {
@@ -108,7 +128,8 @@ SettingsFileStatus refillBlankLocked(const std::string& path) {
 
 // A file that holds no JSON object counts as blank, once its text is safe beside it.
 SettingsFileStatus refillBadLocked(const std::string& path, const std::string& text) {
-    if (!replaceFile(path + ".bad", text)) {
+    std::string ignored; // the file itself stays as it was, nothing is lost
+    if (!replaceFile(path + ".bad", text, ignored)) {
         return SettingsFileStatus::BadKept;
     }
     const SettingsFileStatus written = writeValuesLocked(path, settingsValues);
@@ -176,18 +197,25 @@ SettingsFileStatus repairLocked(const std::string& path) {
     if (kind != SettingsTextKind::Settings) {
         return answerNoSettingsLocked(path, file.text, kind);
     }
-    return replaceFile(path, repaired) ? SettingsFileStatus::Done : SettingsFileStatus::WriteFailed;
+    return saveTextLocked(path, repaired) ? SettingsFileStatus::Done
+                                          : SettingsFileStatus::WriteFailed;
 }
 
 // No exception may leave a simulator callback: a failure inside the JSON library or an
-// allocation counts as a failed write, and the file keeps what it had.
-template <typename Operation> SettingsFileStatus guarded(Operation&& operation) {
+// allocation counts as a failed write, and the file keeps what it had. savedPath: the file a
+// save was writing, whose failure is logged.
+template <typename Operation>
+SettingsFileStatus guarded(Operation&& operation, const char* savedPath = nullptr) {
     try {
         std::lock_guard<std::mutex> lock(settingsFileMutex);
         return operation();
+    } catch (const std::exception& error) {
+        if (savedPath) {
+            noteSaveFailed(savedPath, error.what());
+        }
     } catch (...) {
-        return SettingsFileStatus::WriteFailed;
     }
+    return SettingsFileStatus::WriteFailed;
 }
 
 // A file bound to the wrappers, with the trace points of its load and save.
@@ -230,13 +258,15 @@ SettingsFileStatus loadSettings(const std::string& path) {
 }
 
 SettingsFileStatus saveSettings(const std::string& path) {
-    return guarded([&] {
-        // The current record is newer than any queued background copy.
-        if (isSettingsFile(path)) {
-            queuedSettingsSave.queued = false;
-        }
-        return writeValuesLocked(path, settingsValues);
-    });
+    return guarded(
+        [&] {
+            // The current record is newer than any queued background copy.
+            if (isSettingsFile(path)) {
+                queuedSettingsSave.queued = false;
+            }
+            return writeValuesLocked(path, settingsValues);
+        },
+        path.c_str());
 }
 
 SettingsFileStatus repairSettings(const std::string& path) {
@@ -289,13 +319,15 @@ void queueSettingsFileSave() {
 
 SettingsFileStatus writeQueuedSettingsFileSave() {
     traceAt(settingsFile.savePoints[0], settingsFile.saveCodes[0]);
-    const SettingsFileStatus status = guarded([] {
-        if (!queuedSettingsSave.queued) {
-            return SettingsFileStatus::Done; // already written, or replaced by a newer save
-        }
-        queuedSettingsSave.queued = false;
-        return writeValuesLocked(settingsFilePath, queuedSettingsSave.values);
-    });
+    const SettingsFileStatus status = guarded(
+        [] {
+            if (!queuedSettingsSave.queued) {
+                return SettingsFileStatus::Done; // already written, or replaced by a newer save
+            }
+            queuedSettingsSave.queued = false;
+            return writeValuesLocked(settingsFilePath, queuedSettingsSave.values);
+        },
+        settingsFilePath);
     traceAt(settingsFile.savePoints[1], settingsFile.saveCodes[1]);
     return status;
 }

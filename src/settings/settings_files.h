@@ -4,8 +4,9 @@
 // All settings-file I/O goes through one lock; every write goes to a temporary file in the same
 // folder, made new (never written through a link planted at its name), that is then renamed over
 // the old one, so a crash or a full disk never leaves a torn file; a read-only file is left as it
-// is. A file that does not hold a JSON object is kept as "<name>.bad" before it is refilled; so
-// is one larger than 1 MiB or nested deeper than 64 levels, which is never parsed.
+// is. A write of a file that fails is logged once per cause (settings/save_failure_log.h). A file
+// that does not hold a JSON object is kept as "<name>.bad" before it is refilled; so is one
+// larger than 1 MiB or nested deeper than 64 levels, which is never parsed.
 
 #include <string>
 

@@ -48,6 +48,10 @@ TEST_F(FileReplaceTest, WhateverStandsAtTheTemporaryNameIsReplacedNotWrittenThro
              fs::create_symlink(elsewhere, temporary);
          },
          false},
+        // Nothing in it to lose: it goes like a stale file.
+        {"an empty folder",
+         [](const fs::path& temporary, const fs::path&) { fs::create_directory(temporary); },
+         false},
         // Opening it for writing would wait for a reader for ever.
         {"a named pipe",
          [](const fs::path& temporary, const fs::path&) {
@@ -81,11 +85,15 @@ TEST_F(FileReplaceTest, WhateverStandsAtTheTemporaryNameIsReplacedNotWrittenThro
 }
 
 TEST_F(FileReplaceTest, AFailedWriteKeepsTheOldFileAndWhatItCouldNotRemove) {
-    // A folder at the temporary name cannot be removed as a file: it stays, with its content.
+    // A folder holding a file at the temporary name may hold someone's files: it stays, with its
+    // content, and the error names it a folder rather than "File exists".
     writeTextFile(path(), "old");
     fs::create_directory(temporary());
     writeTextFile(temporary() / "inside.txt", "kept");
-    EXPECT_TRUE(replaceFileWhole(path(), "new", FlushToDisk::No));
+    std::string failedAt;
+    EXPECT_EQ(replaceFileWhole(path(), "new", FlushToDisk::No, &failedAt),
+              std::errc::is_a_directory);
+    EXPECT_EQ(failedAt, temporary().string());
     EXPECT_EQ(readTextFile(path()), "old");
     EXPECT_EQ(readTextFile(temporary() / "inside.txt"), "kept");
     fs::remove_all(temporary());
@@ -93,7 +101,8 @@ TEST_F(FileReplaceTest, AFailedWriteKeepsTheOldFileAndWhatItCouldNotRemove) {
     // A folder in the file's place: the rename fails and the temporary goes again.
     fs::remove(path());
     fs::create_directory(path());
-    EXPECT_TRUE(replaceFileWhole(path(), "new", FlushToDisk::No));
+    EXPECT_TRUE(replaceFileWhole(path(), "new", FlushToDisk::No, &failedAt));
+    EXPECT_EQ(failedAt, path());
     EXPECT_TRUE(fs::is_directory(path()));
     EXPECT_FALSE(fs::exists(fs::symlink_status(temporary())));
 }

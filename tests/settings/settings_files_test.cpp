@@ -330,7 +330,7 @@ TEST_F(SettingsFilesTest, ALargeFileStaysWhenItCannotBeSetAsideOrReplaced) {
     const fs::path temporary = root.pluginFile("Settings.json.tmp");
     const struct {
         const char* what;
-        fs::path blocked; // a folder where the operation needs a file
+        fs::path blocked; // a folder holding a file, where the operation needs a file
         SettingsFileStatus status;
     } cases[] = {
         {"no room for the .bad file", bad, SettingsFileStatus::BadKept},
@@ -340,10 +340,11 @@ TEST_F(SettingsFilesTest, ALargeFileStaysWhenItCannotBeSetAsideOrReplaced) {
         SCOPED_TRACE(c.what);
         writeTextFile(settingsFile(), large);
         fs::create_directory(c.blocked);
+        writeTextFile(c.blocked / "inside.txt", "kept");
         EXPECT_EQ(loadSettings(settingsFilePath), c.status);
         EXPECT_EQ(settingsText(), large);
         EXPECT_FALSE(fs::is_regular_file(bad));
-        fs::remove(c.blocked);
+        fs::remove_all(c.blocked);
     }
 }
 
@@ -408,6 +409,7 @@ TEST_F(SettingsFilesTest, FailedWritesLeaveTheOldFile) {
     writeTextFile(settingsFile(), golden);
     // The temporary file cannot be created: as with a full disk, the old file stays whole.
     fs::create_directory(root.pluginFile("Settings.json.tmp"));
+    writeTextFile(root.pluginFile("Settings.json.tmp/inside.txt"), "kept");
     settingsValues.AtmosphereSwitch = 0;
     EXPECT_EQ(saveSettings(settingsFilePath), SettingsFileStatus::WriteFailed);
     EXPECT_EQ(repairSettings(settingsFilePath), SettingsFileStatus::WriteFailed);

@@ -9,7 +9,8 @@
 namespace fs = std::filesystem;
 
 Flight::Flight(const nlohmann::json& scenario, double seconds,
-               const std::vector<std::string>& traced, const std::string& settingsJson)
+               const std::vector<std::string>& traced, const std::string& settingsJson,
+               const BeforeLoad& beforeLoad)
     : dir_(makeTempFolder("cirelumo-flight")), root_(dir_ / "root") {
     const fs::path pluginFolder = root_ / "Resources/plugins/Cirelumo";
     fs::create_directories(pluginFolder / "lin_x64");
@@ -17,6 +18,9 @@ Flight::Flight(const nlohmann::json& scenario, double seconds,
     fs::copy_file(testpaths::pluginDir() + "/lin_x64/Cirelumo.xpl", plugin);
     if (!settingsJson.empty()) {
         writeTextFile(pluginFolder / "Settings.json", settingsJson);
+    }
+    if (beforeLoad) {
+        beforeLoad(pluginFolder);
     }
     writeTextFile(dir_ / "scenario.json", scenario.dump());
 

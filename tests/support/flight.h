@@ -3,6 +3,7 @@
 // plug-in installed in the simulator's layout, a scenario, and what the flight left behind.
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -11,9 +12,12 @@
 class Flight {
 public:
     // Flies for the given simulated seconds. traced: datarefs recorded on every frame.
-    // settingsJson, when not empty, is written as "Settings.json" before the plug-in loads.
+    // settingsJson, when not empty, is written as "Settings.json" before the plug-in loads;
+    // beforeLoad, when given, is called with the plug-in's folder after that.
+    using BeforeLoad = std::function<void(const std::filesystem::path& pluginFolder)>;
     Flight(const nlohmann::json& scenario, double seconds,
-           const std::vector<std::string>& traced = {}, const std::string& settingsJson = "");
+           const std::vector<std::string>& traced = {}, const std::string& settingsJson = "",
+           const BeforeLoad& beforeLoad = {});
     ~Flight();
     Flight(const Flight&) = delete;
     Flight& operator=(const Flight&) = delete;

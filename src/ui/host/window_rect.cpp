@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 ScreenMetrics screenMetrics;
 
@@ -69,24 +70,25 @@ float fontSizeBase() {
 void writeScreenDebugFile(int screenLeft, int screenTop, int screenRight, int screenBottom,
                           int screenWidth, int screenHeight) {
     CLM_TRACE("CLM0020S");
-    if (FILE* file = std::fopen(screenDebugFilePath, "wb")) {
-        const ScreenMetrics& m = screenMetrics;
-        std::fprintf(file,
-                     "screenLeft is: %d | screenTop is: %d\n"
-                     "screenRight is: %d | screenBottom is: %d\n"
-                     "\n"
-                     "currentScreenWidth is: %d | currentScreenHeight is: %d\n"
-                     "screensTotalWidth is: %d | screensTotalHeight is: %d\n"
-                     "\n"
-                     "interfaceLeft is: %d | interfaceTop is: %d\n"
-                     "interfaceRight is: %d | interfaceBottom is: %d\n"
-                     "\n"
-                     "xPlaneInterfaceScale is: %f",
-                     screenLeft, screenTop, screenRight, screenBottom, screenWidth, screenHeight,
-                     std::abs(screenLeft - screenRight), std::abs(screenBottom - screenTop),
-                     m.interfaceLeft, m.interfaceTop, m.interfaceRight, m.interfaceBottom,
-                     static_cast<double>(m.uiScale));
-        std::fclose(file);
+    const ScreenMetrics& m = screenMetrics;
+    char text[640];
+    const int length = std::snprintf(
+        text, sizeof text,
+        "screenLeft is: %d | screenTop is: %d\n"
+        "screenRight is: %d | screenBottom is: %d\n"
+        "\n"
+        "currentScreenWidth is: %d | currentScreenHeight is: %d\n"
+        "screensTotalWidth is: %d | screensTotalHeight is: %d\n"
+        "\n"
+        "interfaceLeft is: %d | interfaceTop is: %d\n"
+        "interfaceRight is: %d | interfaceBottom is: %d\n"
+        "\n"
+        "xPlaneInterfaceScale is: %f",
+        screenLeft, screenTop, screenRight, screenBottom, screenWidth, screenHeight,
+        std::abs(screenLeft - screenRight), std::abs(screenBottom - screenTop), m.interfaceLeft,
+        m.interfaceTop, m.interfaceRight, m.interfaceBottom, static_cast<double>(m.uiScale));
+    if (length > 0 && static_cast<std::size_t>(length) < sizeof text) {
+        writeDebugFile(screenDebugFilePath, std::string_view(text, length), DebugWrite::Replace);
     }
     CLM_TRACE("CLM0020E");
 }

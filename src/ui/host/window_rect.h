@@ -25,5 +25,6 @@ constexpr const char* screenDebugFilePath = "./Resources/plugins/Cirelumo/clmDeb
 void computeWindowRect(int& left, int& top, int& right, int& bottom);
 // The size of the atlas font and the spacing base of the layout: 13 at 1920 x 1080.
 float fontSizeBase();
+// Rewrites clmDebugSB.txt with the screen bounds, never through a link (core/debug_file.h).
 void writeScreenDebugFile(int screenLeft, int screenTop, int screenRight, int screenBottom,
                           int screenWidth, int screenHeight);
