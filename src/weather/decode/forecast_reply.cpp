@@ -119,7 +119,7 @@ struct ForecastReader {
             break;
         case Scope::CurrentWeather:
             if (currentMember == CurrentMember::Time && text != nullptr) {
-                reply.currentTime = std::string(cutReplyText(*text));
+                reply.currentTime = replyText(*text);
             } else if (currentMember == CurrentMember::WeatherCode) {
                 if (number) {
                     reply.currentWeatherCode = number;

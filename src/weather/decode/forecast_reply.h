@@ -2,7 +2,7 @@
 // Reading the forecast service's JSON replies: the hourly forecast and the ground elevation.
 //
 // The replies are read in one pass that keeps only what the decoding uses: of "current_weather"
-// the "time" text (cut to replyTextLimit) and the "weathercode", and of "hourly" the first 24
+// the "time" text (as replyText keeps it) and the "weathercode", and of "hourly" the first 24
 // values of the 91 quantities below. Nothing else of the reply is kept, so a reply costs the same
 // whatever else it holds, and a deeply nested one cannot exhaust memory. A number that is not
 // finite as a 32-bit float, a value of another kind or an element past the end counts as null.

@@ -114,13 +114,14 @@ float numberOrZero(std::string_view text) {
     return numberOf(text).value_or(0.0f);
 }
 
-// What the decoders read of an element or an attribute, cut to the longest text kept.
-std::string_view textOf(const pugi::xml_node& element) {
-    return cutReplyText(element.text().get());
+// What the decoders keep of an element's or an attribute's text: cut to the longest text kept,
+// its control characters made blanks.
+std::string textOf(const pugi::xml_node& element) {
+    return replyText(element.text().get());
 }
 
-std::string_view textOf(const pugi::xml_attribute& attribute) {
-    return cutReplyText(attribute.value());
+std::string textOf(const pugi::xml_attribute& attribute) {
+    return replyText(attribute.value());
 }
 
 void writeNumberField(FieldWalk& walk, const MetarField& field, std::string_view text) {
@@ -167,7 +168,7 @@ int freeCloudSlot(WeatherDraft& draft) {
 
 void writeSkyConditions(FieldWalk& walk, const pugi::xml_node& metar) {
     for (const pugi::xml_node& sky : metar.children("sky_condition")) {
-        const std::string_view cover = textOf(sky.attribute("sky_cover"));
+        const std::string cover = textOf(sky.attribute("sky_cover"));
         if (isBlank(cover)) {
             continue;
         }
@@ -218,7 +219,7 @@ void writeMetarFields(const pugi::xml_node& metar, FieldWalk& walk) {
             continue;
         }
         for (const pugi::xml_node& element : metar.children(field.element)) {
-            const std::string_view text = textOf(element);
+            const std::string text = textOf(element);
             switch (field.kind) {
             case FieldKind::Text:
                 writeEntry(walk.draft, field.key, text, numberOrZero(text));
@@ -252,7 +253,7 @@ bool writeRawText(const pugi::xml_document& document, WeatherDraft& draft) {
     bool present = false;
     forEachReport(document, [&](const pugi::xml_node& metar) {
         for (const pugi::xml_node& raw : metar.children("raw_text")) {
-            const std::string_view text = textOf(raw);
+            const std::string text = textOf(raw);
             if (text.empty()) {
                 present = false;
                 continue;

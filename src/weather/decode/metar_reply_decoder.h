@@ -2,7 +2,7 @@
 // Decoding of the METAR XML replies of the aviation weather data server into the live table and the
 // three station tables. Every decoder runs on a worker and fills that worker's draft of its table;
 // whoever started the task publishes the draft in one step, so readers never see half a report.
-// Every text read from a reply is cut to replyTextLimit bytes.
+// Every text read from a reply is kept as replyText makes it.
 
 #include <cstdint>
 #include <string>

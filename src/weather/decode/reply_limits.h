@@ -4,9 +4,11 @@
 //
 // The longest text kept from a reply: a real METAR is under 300 characters. Every text a decoder
 // takes from a reply is cut to it as it is read, so that no table, window or report downstream
-// ever handles a text of megabytes.
+// ever handles a text of megabytes; its control characters are made blanks, so that a server can
+// write no line of its own into the line-based report.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 inline constexpr std::size_t replySizeLimit = 16u * 1024u * 1024u;
@@ -14,3 +16,10 @@ inline constexpr std::size_t replyTextLimit = 1024u;
 
 // text, or its start of at most replyTextLimit bytes that ends with a whole UTF-8 character.
 std::string_view cutReplyText(std::string_view text);
+
+// What a decoder keeps of a reply's text: cut by cutReplyText, then every control character made
+// one blank: the C0 controls (line feed, carriage return, tab ...), DEL, and the UTF-8 characters
+// that some readers take for a line break: the C1 controls (NEL among them), U+2028 and U+2029.
+// Every other UTF-8 character is kept, and so are bytes that are no UTF-8: a UTF-8 reader finds
+// no line break in them.
+std::string replyText(std::string_view text);

@@ -165,6 +165,42 @@ TEST(HostileReplies, ReplyTextsAreCutAtTheLastWholeCharacter) {
     }
 }
 
+// Every control character becomes one blank, so that no reader of lines finds a break in a text:
+// the C0 controls and DEL, and of UTF-8 the C1 controls (NEL among them) and the line and
+// paragraph separators. Every other character, and bytes that are no UTF-8, stay.
+TEST(HostileReplies, ReplyTextsKeepNoControlCharacter) {
+    const struct {
+        const char* what;
+        std::string text;
+        std::string kept;
+    } cases[] = {
+        {"line feed and carriage return", "KXYZ\r\nICAO -> X\n", "KXYZ  ICAO -> X "},
+        {"every other C0 control and DEL", std::string("a\0b\x01\t\x0b\x0c\x1b\x1f\x7f", 10),
+         "a b       "},
+        {"NEL and the ends of the C1 range",
+         "a\xc2\x85"
+         "b\xc2\x80\xc2\x9f"
+         "c",
+         "a b  c"},
+        {"line and paragraph separators",
+         "a\xe2\x80\xa8"
+         "b\xe2\x80\xa9"
+         "c",
+         "a b c"},
+        {"their neighbours stay",
+         "\xc2\xa0\xc2\xbf\xc3\xa9\xe2\x80\xa7\xe2\x80\xaa\xe2\x82\xac\xf0\x9f\x8c\xa7",
+         "\xc2\xa0\xc2\xbf\xc3\xa9\xe2\x80\xa7\xe2\x80\xaa\xe2\x82\xac\xf0\x9f\x8c\xa7"},
+        {"bytes that are no UTF-8", "\x85\xff\xe2\x80|\xc2", "\x85\xff\xe2\x80|\xc2"},
+        {"cut first, then cleaned", std::string(replyTextLimit - 1, 'a') + "\xe2\x80\xa8",
+         std::string(replyTextLimit - 1, 'a')},
+        {"cleaned within the limit", std::string(replyTextLimit - 3, 'a') + "\xe2\x80\xa8" + "b",
+         std::string(replyTextLimit - 3, 'a') + " "},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(replyText(c.text), c.kept) << c.what;
+    }
+}
+
 // A text of a megabyte (synthetic) in every element whose text a decoder keeps lands cut to the
 // limit in the live table and in each station table alike, and so does the forecast's time.
 TEST(HostileReplies, TextsOfAMegabyteAreCutToTheLimitWhereverTheyLand) {
