@@ -54,6 +54,38 @@ std::string overlongText(const WeatherDraft& draft, const char* what) {
     return {};
 }
 
+// A control character, or a UTF-8 character that some reader of lines takes for a line break:
+// C0, DEL, the C1 controls, U+2028 and U+2029.
+bool holdsControl(std::string_view text, bool lineFeedsAllowed) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        const auto next = [&](std::size_t n) {
+            return at + n < text.size() ? static_cast<unsigned char>(text[at + n]) : 0u;
+        };
+        if (text[at] == '\n' && lineFeedsAllowed) {
+            continue;
+        }
+        if (byte < 0x20u || byte == 0x7Fu ||
+            (byte == 0xC2u && next(1) >= 0x80u && next(1) <= 0x9Fu) ||
+            (byte == 0xE2u && next(1) == 0x80u && (next(2) == 0xA8u || next(2) == 0xA9u))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// No text taken from a reply holds a control character; only the cloud summaries put line feeds
+// of their own between their layers.
+std::string controlInText(const WeatherDraft& draft, const char* what) {
+    for (std::size_t index = 0; index < draft.values.size(); ++index) {
+        const std::string key = keyOf(draft, index);
+        if (holdsControl(draft.values[index].text, key == "TOTALCLOUDSCOVERAGE")) {
+            return std::string(what) + ": " + key + " holds a control character";
+        }
+    }
+    return {};
+}
+
 bool sameEntry(const WeatherValue& a, const WeatherValue& b) {
     return a.text == b.text && std::memcmp(&a.value, &b.value, sizeof a.value) == 0;
 }
@@ -191,10 +223,11 @@ std::string checkMetarReply(std::string_view replyView) {
             return "the station tables differ in " + differing;
         }
     }
-    return firstBroken({brokenFlags(flags), nonFiniteEntry(live, "live table"),
-                        nonFiniteEntry(stations[0], "station table"),
-                        overlongText(live, "live table"),
-                        overlongText(stations[0], "station table")});
+    return firstBroken(
+        {brokenFlags(flags), nonFiniteEntry(live, "live table"),
+         nonFiniteEntry(stations[0], "station table"), overlongText(live, "live table"),
+         overlongText(stations[0], "station table"), controlInText(live, "live table"),
+         controlInText(stations[0], "station table")});
 }
 
 std::string checkLiveWeatherReplies(std::string_view replies) {
@@ -209,6 +242,7 @@ std::string checkLiveWeatherReplies(std::string_view replies) {
         brokenFlags(state.flags),
         isFlag(state.forecastPresent) ? "" : "forecastPresent is neither 0 nor 1",
         std::isfinite(state.forecastPointElevation) ? "" : "the point elevation is not finite",
+        controlInText(draft, "live table"),
     });
 }
 

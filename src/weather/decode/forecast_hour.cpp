@@ -104,6 +104,7 @@ bool decodeForecastStep(std::string_view forecastReply, LiveDecodeState& state,
     readForecastReply(forecastReply, reply);
     switch (reply.kind) {
     case ForecastReplyKind::Refused:
+    case ForecastReplyKind::Stopped:
         return false; // as if no reply had come
     case ForecastReplyKind::NotAReply:
     case ForecastReplyKind::ErrorReply:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "weather/decode/reply_limits.h"
+#include "weather/decode/watched_bytes.h"
 #include "weather/store/weather_store.h"
 
 namespace {
@@ -119,7 +120,7 @@ struct ForecastReader {
             break;
         case Scope::CurrentWeather:
             if (currentMember == CurrentMember::Time && text != nullptr) {
-                reply.currentTime = std::string(cutReplyText(*text));
+                reply.currentTime = replyText(*text);
             } else if (currentMember == CurrentMember::WeatherCode) {
                 if (number) {
                     reply.currentWeatherCode = number;
@@ -263,10 +264,20 @@ void forgetForecast(ForecastReply& reply) {
     }
 }
 
+// How a read ended.
+enum class JsonRead {
+    Read,    // the whole text, as JSON
+    Refused, // not JSON, larger than replySizeLimit, nested deeper than replyDepthLimit or with a
+             // token longer than replyTokenLimit
+    Stopped, // a stop request ended it
+};
+
 // Turns the parser's events into the three a reader follows: a value that is not a container,
-// the start of a container (which raises the reader's depth) and a member name.
+// the start of a container (which raises the reader's depth) and a member name. A container
+// deeper than the limit ends the parse at once.
 template <typename Reader> struct ReaderEvents {
     Reader& reader;
+    bool tooDeep = false;
 
     bool null() { return value(std::nullopt, nullptr, std::nullopt); }
     bool boolean(bool flag) { return value(std::nullopt, nullptr, flag); }
@@ -281,26 +292,14 @@ template <typename Reader> struct ReaderEvents {
     }
     bool string(json::string_t& text) { return value(std::nullopt, &text, std::nullopt); }
     bool binary(json::binary_t&) { return value(std::nullopt, nullptr, std::nullopt); }
-    bool start_object(std::size_t) {
-        reader.open(true);
-        return true;
-    }
+    bool start_object(std::size_t) { return open(true); }
     bool key(json::string_t& name) {
         reader.memberName(name);
         return true;
     }
-    bool end_object() {
-        --reader.depth;
-        return true;
-    }
-    bool start_array(std::size_t) {
-        reader.open(false);
-        return true;
-    }
-    bool end_array() {
-        --reader.depth;
-        return true;
-    }
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) { return open(false); }
+    bool end_array() { return close(); }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
         return false;
     }
@@ -310,14 +309,35 @@ private:
         reader.scalar(number, text, flag);
         return true;
     }
+    bool open(bool object) {
+        if (reader.depth >= replyDepthLimit) {
+            tooDeep = true;
+            return false;
+        }
+        reader.open(object);
+        return true;
+    }
+    bool close() {
+        --reader.depth;
+        return true;
+    }
 };
 
-template <typename Reader> bool readJson(std::string_view text, Reader& reader) {
+// One pass of the parser over the text, through the byte watch that ends it at a stop request.
+template <typename Reader> JsonRead readJson(std::string_view text, Reader& reader) {
     if (text.size() > replySizeLimit) {
-        return false;
+        return JsonRead::Refused;
     }
-    ReaderEvents<Reader> events{reader};
-    return json::sax_parse(text.begin(), text.end(), &events);
+    ReaderEvents<Reader> events{reader, false};
+    ByteWatch watch;
+    const WatchedBytes first{text.data(), &watch};
+    const WatchedBytes last{text.data() + text.size(), nullptr};
+    const bool parsed = json::sax_parse(first, last, &events);
+    // A text that seemed to end early was not read whole, even where its start is JSON.
+    if (watch.ended) {
+        return watch.stop.seen ? JsonRead::Stopped : JsonRead::Refused;
+    }
+    return parsed ? JsonRead::Read : JsonRead::Refused;
 }
 
 } // namespace
@@ -329,11 +349,18 @@ const std::string& forecastMemberName(int member) {
 void readForecastReply(std::string_view text, ForecastReply& reply) {
     forgetForecast(reply);
     ForecastReader reader{reply};
-    if (!readJson(text, reader)) {
+    switch (readJson(text, reader)) {
+    case JsonRead::Refused:
         // Nothing of what was read before the fault counts.
         forgetForecast(reply);
         reply.kind = ForecastReplyKind::Refused;
         return;
+    case JsonRead::Stopped:
+        forgetForecast(reply);
+        reply.kind = ForecastReplyKind::Stopped;
+        return;
+    case JsonRead::Read:
+        break;
     }
     if (!reader.isObject) {
         reply.kind = ForecastReplyKind::NotAReply;
@@ -346,7 +373,7 @@ void readForecastReply(std::string_view text, ForecastReply& reply) {
 
 std::optional<float> readElevationReply(std::string_view text) {
     ElevationReader reader;
-    if (!readJson(text, reader)) {
+    if (readJson(text, reader) != JsonRead::Read) {
         return std::nullopt;
     }
     return reader.elevation;

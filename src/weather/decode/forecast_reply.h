@@ -2,10 +2,12 @@
 // Reading the forecast service's JSON replies: the hourly forecast and the ground elevation.
 //
 // The replies are read in one pass that keeps only what the decoding uses: of "current_weather"
-// the "time" text (cut to replyTextLimit) and the "weathercode", and of "hourly" the first 24
+// the "time" text (as replyText keeps it) and the "weathercode", and of "hourly" the first 24
 // values of the 91 quantities below. Nothing else of the reply is kept, so a reply costs the same
 // whatever else it holds, and a deeply nested one cannot exhaust memory. A number that is not
 // finite as a 32-bit float, a value of another kind or an element past the end counts as null.
+// A reply nested deeper than replyDepthLimit is refused at that depth, and a stop request
+// (taskStopRequested) ends a read a moment after it is asked.
 
 #include <cstdint>
 #include <optional>
@@ -49,7 +51,8 @@ struct HourlySeries {
 
 enum class ForecastReplyKind {
     Read,       // a JSON object, read
-    Refused,    // not JSON, or larger than the reply size limit: counts as no reply
+    Refused,    // not JSON, larger than the reply size limit or too deep: counts as no reply
+    Stopped,    // a stop request ended the read: holds nothing
     NotAReply,  // JSON, but not an object: holds no forecast
     ErrorReply, // the service's error object ("error": true): holds no forecast
 };
@@ -64,7 +67,8 @@ struct ForecastReply {
 // Reads a forecast reply into reply (about 9 KB), forgetting what it held.
 void readForecastReply(std::string_view text, ForecastReply& reply);
 
-// Element 0 of the elevation reply's "elevation" array, when it is a number.
+// Element 0 of the elevation reply's "elevation" array, when it is a number (and the read was not
+// refused or stopped).
 std::optional<float> readElevationReply(std::string_view text);
 
 // The member's value at the hour, or when that is null the nearest hour after it that holds one

@@ -43,6 +43,8 @@ struct LiveDecodeState {
 
 // The replies are as downloaded; a blank one means it did not come. settings is the task's copy.
 // liveDraft is the worker's draft of liveWeatherTable, which the caller publishes afterwards.
-void buildLiveWeather(const std::string& metarReply, const std::string& forecastReply,
+// Returns false when a stop request (taskStopRequested) ended the decode: the draft and the state
+// are then half-made and not to be used.
+bool buildLiveWeather(const std::string& metarReply, const std::string& forecastReply,
                       const std::string& elevationReply, const SettingsValues& settings,
                       WeatherDraft& liveDraft, LiveDecodeState& state);

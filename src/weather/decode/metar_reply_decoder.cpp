@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <pugixml.hpp>
 #include <string>
@@ -10,11 +11,13 @@
 #include "core/core.h"
 #include "settings/settings.h"
 #include "weather/decode/cover_codes.h"
+#include "weather/decode/decode_stop.h"
 #include "weather/decode/display_formatters.h"
 #include "weather/decode/metar_cloud_scan.h"
 #include "weather/decode/metar_weather_groups.h"
 #include "weather/decode/reply_limits.h"
 #include "weather/decode/reply_number.h"
+#include "weather/decode/stoppable_xml_parse.h"
 #include "weather/decode/weather_classes.h"
 #include "weather/store/weather_store.h"
 
@@ -93,6 +96,7 @@ struct FieldWalk {
     WeatherDraft& draft;
     float gustStrength;
     LiveDecodeFlags* thunderstormRule; // null: the rule does not apply
+    DecodeStop& stop;
 };
 
 void writeEntry(WeatherDraft& draft, const char* key, std::string_view text, float value) {
@@ -114,13 +118,36 @@ float numberOrZero(std::string_view text) {
     return numberOf(text).value_or(0.0f);
 }
 
-// What the decoders read of an element or an attribute, cut to the longest text kept.
-std::string_view textOf(const pugi::xml_node& element) {
-    return cutReplyText(element.text().get());
+// What the decoders keep of an element's or an attribute's text: cut to the longest text kept,
+// its control characters made blanks.
+std::string textOf(const pugi::xml_node& element) {
+    return replyText(element.text().get());
 }
 
-std::string_view textOf(const pugi::xml_attribute& attribute) {
-    return cutReplyText(attribute.value());
+std::string textOf(const pugi::xml_attribute& attribute) {
+    return replyText(attribute.value());
+}
+
+// The first of node and the siblings after it that is named name; an empty node when there is
+// none or when a stop request ended the search (stop.seen). A step per node passed.
+pugi::xml_node firstNamedFrom(pugi::xml_node node, const char* name, DecodeStop& stop) {
+    for (; node; node = node.next_sibling()) {
+        if (decodeStopped(stop)) {
+            return pugi::xml_node();
+        }
+        if (std::strcmp(node.name(), name) == 0) {
+            return node;
+        }
+    }
+    return node;
+}
+
+pugi::xml_node firstChildNamed(const pugi::xml_node& parent, const char* name, DecodeStop& stop) {
+    return firstNamedFrom(parent.first_child(), name, stop);
+}
+
+pugi::xml_node nextSiblingNamed(const pugi::xml_node& node, const char* name, DecodeStop& stop) {
+    return firstNamedFrom(node.next_sibling(), name, stop);
 }
 
 void writeNumberField(FieldWalk& walk, const MetarField& field, std::string_view text) {
@@ -166,8 +193,9 @@ int freeCloudSlot(WeatherDraft& draft) {
 }
 
 void writeSkyConditions(FieldWalk& walk, const pugi::xml_node& metar) {
-    for (const pugi::xml_node& sky : metar.children("sky_condition")) {
-        const std::string_view cover = textOf(sky.attribute("sky_cover"));
+    for (pugi::xml_node sky = firstChildNamed(metar, "sky_condition", walk.stop); sky;
+         sky = nextSiblingNamed(sky, "sky_condition", walk.stop)) {
+        const std::string cover = textOf(sky.attribute("sky_cover"));
         if (isBlank(cover)) {
             continue;
         }
@@ -210,15 +238,16 @@ void writeWeather(FieldWalk& walk, std::string_view text) {
 }
 
 // Every field of one METAR element, row by row; a repeated element wins with its last occurrence
-// and a missing one leaves its entries as they were.
+// and a missing one leaves its entries as they were. A stop request ends it early.
 void writeMetarFields(const pugi::xml_node& metar, FieldWalk& walk) {
     for (const MetarField& field : metarFields) {
         if (field.kind == FieldKind::Sky) {
             writeSkyConditions(walk, metar);
             continue;
         }
-        for (const pugi::xml_node& element : metar.children(field.element)) {
-            const std::string_view text = textOf(element);
+        for (pugi::xml_node element = firstChildNamed(metar, field.element, walk.stop); element;
+             element = nextSiblingNamed(element, field.element, walk.stop)) {
+            const std::string text = textOf(element);
             switch (field.kind) {
             case FieldKind::Text:
                 writeEntry(walk.draft, field.key, text, numberOrZero(text));
@@ -240,19 +269,25 @@ void writeMetarFields(const pugi::xml_node& metar, FieldWalk& walk) {
 }
 
 // The first METAR of each data element, in document order; only the first of a data counts.
-template <typename Visit> void forEachReport(const pugi::xml_document& document, Visit visit) {
-    for (const pugi::xml_node& data : document.child("response").children("data")) {
-        visit(data.child("METAR"));
+// Returns false when a stop request ended the walk.
+template <typename Visit>
+bool forEachReport(const pugi::xml_document& document, DecodeStop& stop, Visit visit) {
+    const pugi::xml_node response = firstChildNamed(document, "response", stop);
+    for (pugi::xml_node data = firstChildNamed(response, "data", stop); data;
+         data = nextSiblingNamed(data, "data", stop)) {
+        visit(firstChildNamed(data, "METAR", stop));
     }
+    return !stop.seen;
 }
 
 // First pass: writes METAR from every raw text; the last raw text decides whether a report is
 // present, an empty one clearing it.
-bool writeRawText(const pugi::xml_document& document, WeatherDraft& draft) {
+bool writeRawText(const pugi::xml_document& document, WeatherDraft& draft, DecodeStop& stop) {
     bool present = false;
-    forEachReport(document, [&](const pugi::xml_node& metar) {
-        for (const pugi::xml_node& raw : metar.children("raw_text")) {
-            const std::string_view text = textOf(raw);
+    forEachReport(document, stop, [&](const pugi::xml_node& metar) {
+        for (pugi::xml_node raw = firstChildNamed(metar, "raw_text", stop); raw;
+             raw = nextSiblingNamed(raw, "raw_text", stop)) {
+            const std::string text = textOf(raw);
             if (text.empty()) {
                 present = false;
                 continue;
@@ -261,12 +296,54 @@ bool writeRawText(const pugi::xml_document& document, WeatherDraft& draft) {
             present = true;
         }
     });
-    return present;
+    return present && !stop.seen;
 }
 
-// A reply larger than any server sends is refused like one that did not come.
-bool isNoReply(const std::string& reply) {
-    return reply.size() > replySizeLimit || isBlank(reply);
+// Whether an element nests deeper than replyDepthLimit, in one walk without recursion; false
+// also when a stop request ended the walk (stop.seen).
+bool nestsTooDeep(const pugi::xml_document& document, DecodeStop& stop) {
+    std::size_t depth = 1; // the root element's
+    pugi::xml_node node = document.first_child();
+    while (node && !decodeStopped(stop)) {
+        if (node.type() == pugi::node_element && depth > replyDepthLimit) {
+            return true;
+        }
+        if (const pugi::xml_node child = node.first_child()) {
+            node = child;
+            ++depth;
+            continue;
+        }
+        while (!node.next_sibling()) {
+            node = node.parent();
+            --depth;
+            if (node.type() == pugi::node_document) {
+                return false;
+            }
+        }
+        node = node.next_sibling();
+    }
+    return false;
+}
+
+enum class MetarReplyRead {
+    Read,    // parsed, of a sound depth
+    NoReply, // blank, larger than replySizeLimit or nested deeper than replyDepthLimit
+    Stopped, // a stop request ended the read
+};
+
+// A reply larger than any server sends, or nested deeper than any real reply, is refused like one
+// that did not come.
+MetarReplyRead readMetarReply(const std::string& reply, ParsedXml& parsed, DecodeStop& stop) {
+    if (reply.size() > replySizeLimit || isBlank(reply)) {
+        return MetarReplyRead::NoReply;
+    }
+    if (!parseXmlUnlessStopped(reply, parsed)) {
+        return MetarReplyRead::Stopped;
+    }
+    if (nestsTooDeep(parsed.document, stop)) {
+        return MetarReplyRead::NoReply;
+    }
+    return stop.seen ? MetarReplyRead::Stopped : MetarReplyRead::Read;
 }
 
 bool isCoverCode(std::string_view cover) {
@@ -302,32 +379,47 @@ bool parseStationMetar(const std::string& reply, const SettingsValues& settings,
                        WeatherTable& stationTable, WeatherDraft& draft) {
     takeWeatherDraft(stationTable, draft);
     clearWeatherDraft(draft);
-    if (isNoReply(reply)) {
+    DecodeStop stop;
+    ParsedXml parsed;
+    const pugi::xml_document& document = parsed.document;
+    if (readMetarReply(reply, parsed, stop) != MetarReplyRead::Read ||
+        !writeRawText(document, draft, stop)) {
         return false;
     }
-    pugi::xml_document document;
-    document.load_string(reply.c_str());
-    if (!writeRawText(document, draft)) {
+    FieldWalk walk{draft, settings.slider_weather_windgust_strength, nullptr, stop};
+    if (!forEachReport(document, stop,
+                       [&](const pugi::xml_node& metar) { writeMetarFields(metar, walk); })) {
         return false;
     }
-    FieldWalk walk{draft, settings.slider_weather_windgust_strength, nullptr};
-    forEachReport(document, [&](const pugi::xml_node& metar) { writeMetarFields(metar, walk); });
     writeTotalCloudCoverage(draft);
     return true;
 }
 
 } // namespace
 
-void decodeLiveMetarStep(const std::string& metarReply, const SettingsValues& settings,
+bool decodeLiveMetarStep(const std::string& metarReply, const SettingsValues& settings,
                          WeatherDraft& liveDraft, LiveDecodeFlags& flags) {
-    if (!settings.onControlUseNOAAWhenAvailable || isNoReply(metarReply)) {
-        return;
+    if (!settings.onControlUseNOAAWhenAvailable) {
+        return true;
     }
-    pugi::xml_document document;
-    document.load_string(metarReply.c_str());
-    flags.metarPresent = writeRawText(document, liveDraft) ? 1 : 0;
+    DecodeStop stop;
+    ParsedXml parsed;
+    const pugi::xml_document& document = parsed.document;
+    switch (readMetarReply(metarReply, parsed, stop)) {
+    case MetarReplyRead::NoReply:
+        return true;
+    case MetarReplyRead::Stopped:
+        return false;
+    case MetarReplyRead::Read:
+        break;
+    }
+    const bool present = writeRawText(document, liveDraft, stop);
+    if (stop.seen) {
+        return false;
+    }
+    flags.metarPresent = present ? 1 : 0;
     if (!flags.metarPresent) {
-        return;
+        return true;
     }
     for (const char* key : absentWhenNotReportedKeys) {
         writeEntry(liveDraft, key, std::string(), 0.0f);
@@ -335,8 +427,9 @@ void decodeLiveMetarStep(const std::string& metarReply, const SettingsValues& se
     flags.thunderstormReported = 0;
     scanMetarCloudGroups(readEntry(liveDraft, "METAR").text, flags.cumulonimbusFlags,
                          flags.toweringCumulusFlags);
-    FieldWalk walk{liveDraft, settings.slider_weather_windgust_strength, &flags};
-    forEachReport(document, [&](const pugi::xml_node& metar) { writeMetarFields(metar, walk); });
+    FieldWalk walk{liveDraft, settings.slider_weather_windgust_strength, &flags, stop};
+    return forEachReport(document, stop,
+                         [&](const pugi::xml_node& metar) { writeMetarFields(metar, walk); });
 }
 
 bool parseDepartureMetar(const std::string& reply, const SettingsValues& settings,

@@ -57,8 +57,12 @@ bool waitForReplies(const LiveDownloadTask& task) {
 void decodeReplies(LiveDownloadTask& task) {
     LiveDownloadResult& result = task.result;
     takeWeatherDraft(liveWeatherTable, task.draft);
-    buildLiveWeather(result.metarReply, result.forecastReply, result.elevationReply,
-                     task.order.settings, task.draft, result.decode);
+    if (!buildLiveWeather(result.metarReply, result.forecastReply, result.elevationReply,
+                          task.order.settings, task.draft, result.decode)) {
+        // Ended by the stop request half-way: nothing of it counts, as when nothing came.
+        result.decode = task.order.decode;
+        return;
+    }
     publishWeatherDraftIfCurrent(task.draft, liveDownloadGeneration, task.ticket.issued);
 }
 

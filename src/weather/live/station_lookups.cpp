@@ -85,7 +85,10 @@ void downloadStationMetar(const StationLookupKind& kind, StationLookupTask& task
     if (!isBlank(task.reply) && !ticketAbandoned(task.ticket)) {
         takeWeatherDraft(kind.table, task.draft);
         task.present = kind.parse(task.reply, task.settings, task.draft);
-        publishWeatherDraftIfCurrent(task.draft, *task.ticket.generation, task.ticket.issued);
+        // A parse the stop request ended left its draft half-made: it is dropped.
+        if (!taskStopRequested()) {
+            publishWeatherDraftIfCurrent(task.draft, *task.ticket.generation, task.ticket.issued);
+        }
     }
     traceAt(kind.trace.downloadEnd, kind.codes[5]);
 }

@@ -130,11 +130,27 @@ TEST(ForecastReply, OnlyTheCurrentTimeAndWeatherCodeOfTheCurrentWeatherAreRead) 
     }
 }
 
+// A member the decode does not read, holding a value nested `levels` deep (the reply object is
+// the first level).
+std::string nestedMember(std::size_t levels) {
+    return "\"x\":" + std::string(levels - 1, '[') + std::string(levels - 1, ']') + ",";
+}
+
+// A member the decode does not read, holding one string or number of so many bytes.
+std::string longTokenMember(std::size_t bytes, bool text) {
+    const std::string token =
+        text ? "\"" + std::string(bytes, 'x') + "\"" : "0." + std::string(bytes - 2, '7');
+    return "\"x\":" + token + ",";
+}
+
 TEST(ForecastReply, RepliesThatHoldNoForecast) {
     const std::string valid = replyWith("\"temperature_2m\":" + hours({{13, "5"}}));
     std::string oversized = valid;
     oversized.insert(oversized.size() - 1,
                      ",\"padding\":\"" + std::string(replySizeLimit, 'x') + "\"");
+    const auto withMember = [&valid](const std::string& member) {
+        return "{" + member + valid.substr(1);
+    };
     const struct {
         const char* what;
         std::string text;
@@ -155,8 +171,29 @@ TEST(ForecastReply, RepliesThatHoldNoForecast) {
          ForecastReplyKind::ErrorReply},
         {"error false is no error", R"({"error":false,"current_weather":{"time":"T01:00"}})",
          ForecastReplyKind::Read},
-        {"deeply nested", std::string(100000, '[') + std::string(100000, ']'),
-         ForecastReplyKind::NotAReply},
+        // No reply nests deeper than 3; the limit of 64 is read, a level more refused.
+        {"nested as deep as the limit", withMember(nestedMember(replyDepthLimit)),
+         ForecastReplyKind::Read},
+        {"nested a level deeper", withMember(nestedMember(replyDepthLimit + 1)),
+         ForecastReplyKind::Refused},
+        {"nested a million deep", std::string(1'000'000, '[') + std::string(1'000'000, ']'),
+         ForecastReplyKind::Refused},
+        // No reply's string or number is longer than its time; the limit is read, a byte more
+        // refused, before the parser has taken the rest.
+        {"a string as long as the limit", withMember(longTokenMember(replyTokenLimit, true)),
+         ForecastReplyKind::Read},
+        {"a string a byte longer", withMember(longTokenMember(replyTokenLimit + 1, true)),
+         ForecastReplyKind::Refused},
+        {"escapes count as written",
+         withMember("\"x\":\"" + std::string(replyTokenLimit / 2 + 1, '\\') +
+                    std::string(replyTokenLimit / 2 + 1, '\\') + "\","),
+         ForecastReplyKind::Refused},
+        {"a number as long as the limit", withMember(longTokenMember(replyTokenLimit, false)),
+         ForecastReplyKind::Read},
+        {"a number a byte longer", withMember(longTokenMember(replyTokenLimit + 1, false)),
+         ForecastReplyKind::Refused},
+        {"a string of 16 MB", withMember(longTokenMember(replySizeLimit - valid.size() - 16, true)),
+         ForecastReplyKind::Refused},
     };
     for (const auto& c : cases) {
         ForecastReply reply;

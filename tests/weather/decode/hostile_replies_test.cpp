@@ -165,8 +165,45 @@ TEST(HostileReplies, ReplyTextsAreCutAtTheLastWholeCharacter) {
     }
 }
 
+// Every control character becomes one blank, so that no reader of lines finds a break in a text:
+// the C0 controls and DEL, and of UTF-8 the C1 controls (NEL among them) and the line and
+// paragraph separators. Every other character, and bytes that are no UTF-8, stay.
+TEST(HostileReplies, ReplyTextsKeepNoControlCharacter) {
+    const struct {
+        const char* what;
+        std::string text;
+        std::string kept;
+    } cases[] = {
+        {"line feed and carriage return", "KXYZ\r\nICAO -> X\n", "KXYZ  ICAO -> X "},
+        {"every other C0 control and DEL", std::string("a\0b\x01\t\x0b\x0c\x1b\x1f\x7f", 10),
+         "a b       "},
+        {"NEL and the ends of the C1 range",
+         "a\xc2\x85"
+         "b\xc2\x80\xc2\x9f"
+         "c",
+         "a b  c"},
+        {"line and paragraph separators",
+         "a\xe2\x80\xa8"
+         "b\xe2\x80\xa9"
+         "c",
+         "a b c"},
+        {"their neighbours stay",
+         "\xc2\xa0\xc2\xbf\xc3\xa9\xe2\x80\xa7\xe2\x80\xaa\xe2\x82\xac\xf0\x9f\x8c\xa7",
+         "\xc2\xa0\xc2\xbf\xc3\xa9\xe2\x80\xa7\xe2\x80\xaa\xe2\x82\xac\xf0\x9f\x8c\xa7"},
+        {"bytes that are no UTF-8", "\x85\xff\xe2\x80|\xc2", "\x85\xff\xe2\x80|\xc2"},
+        {"cut first, then cleaned", std::string(replyTextLimit - 1, 'a') + "\xe2\x80\xa8",
+         std::string(replyTextLimit - 1, 'a')},
+        {"cleaned within the limit", std::string(replyTextLimit - 3, 'a') + "\xe2\x80\xa8" + "b",
+         std::string(replyTextLimit - 3, 'a') + " "},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(replyText(c.text), c.kept) << c.what;
+    }
+}
+
 // A text of a megabyte (synthetic) in every element whose text a decoder keeps lands cut to the
-// limit in the live table and in each station table alike, and so does the forecast's time.
+// limit in the live table and in each station table alike, and so does the forecast's time at
+// the longest a JSON string may be.
 TEST(HostileReplies, TextsOfAMegabyteAreCutToTheLimitWhereverTheyLand) {
     const std::string megabyte(1u << 20, 'X');
     // Two-byte characters from an odd offset: one lies across the limit.
@@ -210,12 +247,13 @@ TEST(HostileReplies, TextsOfAMegabyteAreCutToTheLimitWhereverTheyLand) {
 
     std::string forecast = readFixtureText("forecast-json/synthetic_13_levels_93x24.json");
     const std::string time = "2024-05-12T14:15";
-    forecast.replace(forecast.find(time), time.size(), time + megabyte);
+    const std::string longTime = time + megabyte.substr(0, replyTokenLimit - time.size());
+    forecast.replace(forecast.find(time), time.size(), longTime);
     LiveRun fallback;
     fallback.state = syntheticArea();
     decodeLive(fallback, "", forecast, "", metarSourceOn());
     ASSERT_EQ(fallback.state.forecastPresent, 1);
-    EXPECT_EQ(fallback.state.currentWeatherTime, (time + megabyte).substr(0, replyTextLimit));
+    EXPECT_EQ(fallback.state.currentWeatherTime, longTime.substr(0, replyTextLimit));
     EXPECT_EQ(fallback["TIME"].text, fallback.state.currentWeatherTime);
 }
 
@@ -230,71 +268,88 @@ TEST(HostileReplies, BytesThatAreNoTextAreCopiedAsTheyCame) {
     EXPECT_EQ(draftValue(station, "ICAO").text, bytes);
 }
 
-TEST(HostileReplies, DeepNestingIsWalkedWithoutRecursion) {
-    const std::string deep = [] {
-        std::string nest;
-        for (int level = 0; level < 1'000'000; ++level) {
-            nest += "<x>";
-        }
-        for (int level = 0; level < 1'000'000; ++level) {
-            nest += "</x>";
-        }
-        return nest;
-    }();
+// Elements nested n deep below a report's METAR element, which lies 3 deep.
+std::string nestedInReport(std::size_t n) {
+    std::string nest;
+    for (std::size_t level = 0; level < n; ++level) {
+        nest += "<x>";
+    }
+    for (std::size_t level = 0; level < n; ++level) {
+        nest += "</x>";
+    }
+    return "<response><data><METAR><raw_text>KXYZ</raw_text>" + nest +
+           "<temp_c>5</temp_c></METAR></data></response>";
+}
+
+// A real reply nests 5 deep. Nesting to the limit is read; anything deeper, wherever it lies and
+// however deep, is refused like a blank reply, without recursion.
+TEST(HostileReplies, ReportsNestedDeeperThanTheLimitAreRefused) {
+    const std::size_t metarDepth = 3;
+    const std::string deep = nestedInReport(1'000'000);
     const struct {
         const char* what;
         std::string reply;
         bool present;
     } cases[] = {
-        {"inside the report",
-         "<response><data><METAR><raw_text>KXYZ</raw_text>" + deep +
-             "<temp_c>5</temp_c></METAR></data></response>",
-         true},
+        {"as deep as the limit", nestedInReport(replyDepthLimit - metarDepth), true},
+        {"a level deeper", nestedInReport(replyDepthLimit - metarDepth + 1), false},
+        {"a million deep inside the report", deep, false},
         {"around the reply",
          "<x>" + deep +
              "<response><data><METAR><raw_text>KXYZ</raw_text>"
              "</METAR></data></response></x>",
          false},
-        {"left open",
-         "<response><data><METAR><raw_text>KXYZ</raw_text>" + deep.substr(0, deep.size() / 2),
-         true},
+        {"left open", deep.substr(0, deep.size() / 2), false},
     };
     for (const auto& c : cases) {
         WeatherDraft station;
         EXPECT_EQ(parseAlternateMetar(c.reply, SettingsValues{}, station), c.present) << c.what;
+        EXPECT_EQ(draftValue(station, "TEMPERATURE_GL").text, c.present ? "5.00 C | 41.00 F" : "")
+            << c.what;
         LiveRun run;
         decodeLive(run, c.reply, "", "", metarSourceOn());
         EXPECT_EQ(run.state.flags.metarPresent, c.present ? 1 : 0) << c.what;
+        EXPECT_EQ(run.written("METAR"), c.present) << c.what;
     }
 }
 
-TEST(HostileReplies, DeepNestingInTheForecastAndElevationReplies) {
-    const std::string deep = std::string(1'000'000, '[') + std::string(1'000'000, ']');
+TEST(HostileReplies, ForecastAndElevationNestedDeeperThanTheLimitAreRefused) {
+    const auto nested = [](std::size_t levels) {
+        return std::string(levels, '[') + std::string(levels, ']');
+    };
     const std::string forecast = readFixtureText("forecast-json/synthetic_13_levels_93x24.json");
-    // A member the decode does not read may nest as deep as it likes; nesting left open, or
-    // nesting where the reply's members should be, refuses the reply.
+    const std::string elevation = R"({"elevation":[400.0]})";
+    // Within the reply object, a member's value starts at the second level.
+    const auto withMember = [](const std::string& reply, const std::string& value) {
+        return "{\"x\":" + value + "," + reply.substr(1);
+    };
+    const std::size_t memberLevels = replyDepthLimit - 1;
     const struct {
         const char* what;
         std::string forecast;
         std::string elevation;
-        bool forecastPresent;
-        float pointElevation;
+        bool forecastRead;
+        bool elevationRead;
     } cases[] = {
-        {"in members not read", "{\"x\":" + deep + "," + forecast.substr(1),
-         R"({"x":)" + deep + R"(,"elevation":[400.0]})", true, 400.0f},
-        {"as the elevation's element", forecast, R"({"elevation":[)" + deep + "]}", true,
-         syntheticArea().forecastPointElevation},
-        {"left open", "{\"x\":" + deep.substr(0, deep.size() / 2),
-         R"({"elevation":[400.0],"x":)" + deep.substr(0, deep.size() / 2), false,
-         syntheticArea().forecastPointElevation},
-        {"as the whole reply", deep, deep, false, syntheticArea().forecastPointElevation},
+        {"as deep as the limit in a member not read", withMember(forecast, nested(memberLevels)),
+         withMember(elevation, nested(memberLevels)), true, true},
+        {"a level deeper", withMember(forecast, nested(memberLevels + 1)),
+         withMember(elevation, nested(memberLevels + 1)), false, false},
+        {"a million deep as the elevation's element", forecast,
+         R"({"elevation":[)" + nested(1'000'000) + "]}", true, false},
+        {"left open", "{\"x\":" + nested(1'000'000).substr(0, 1'000'000),
+         R"({"elevation":[400.0],"x":)" + nested(1'000'000).substr(0, 1'000'000), false, false},
+        {"a million deep as the whole reply", nested(1'000'000), nested(1'000'000), false, false},
     };
     for (const auto& c : cases) {
         LiveRun run;
         run.state = syntheticArea();
+        run.state.forecastPresent = 0;
         decodeLive(run, "", c.forecast, c.elevation, metarSourceOn());
-        EXPECT_EQ(run.state.forecastPresent, c.forecastPresent ? 1 : 0) << c.what;
-        EXPECT_EQ(run.state.forecastPointElevation, c.pointElevation) << c.what;
+        EXPECT_EQ(run.state.forecastPresent, c.forecastRead ? 1 : 0) << c.what;
+        EXPECT_EQ(run.state.forecastPointElevation,
+                  c.elevationRead ? 400.0f : syntheticArea().forecastPointElevation)
+            << c.what;
     }
 }
 

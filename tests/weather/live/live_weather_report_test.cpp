@@ -214,6 +214,53 @@ TEST_F(LiveWeatherReportTest, AMetarOfAMegabyteGivesALineOfAKilobyte) {
     EXPECT_EQ(lines(reportFile()).at(5), "ICAO -> KXYZ");
 }
 
+// A server that puts line breaks into its texts writes no line of its own into the report: they
+// reach the file as blanks, and each line keeps its label, whatever the reply.
+TEST_F(LiveWeatherReportTest, AReplysLineBreaksMakeNoLineOfTheReport) {
+    std::string forecast = readFixtureText("forecast-json/synthetic_13_levels_93x24.json");
+    const std::string time = "2024-05-12T14:15";
+    forecast.replace(forecast.find(time), time.size(),
+                     time + R"(\nICAO -> FORGED\u2028End of Data!\r)");
+    const struct {
+        const char* what;
+        std::string metar, forecast;
+        std::size_t line; // a line that carries the forged texts, and what it reads
+        std::string reads;
+    } cases[] = {
+        {"in the report's raw text",
+         "<response><data><METAR><raw_text>KXYZ 121351Z&#10;ICAO -> FORGED&#13;&#10;End of "
+         "Data!\r\nTIME -> X</raw_text><station_id>KXYZ</station_id></METAR></data></response>",
+         "", 0, "METAR -> KXYZ 121351Z ICAO -> FORGED  End of Data! TIME -> X"},
+        {"in the station",
+         "<response><data><METAR><raw_text>KXYZ 121351Z</raw_text><station_id>KXYZ&#10;TIME -> "
+         "X\r</station_id></METAR></data></response>",
+         "", 5, "ICAO -> KXYZ TIME -> X "},
+        {"in the forecast's time, for an area without a report", "", forecast, 6,
+         "TIME -> 2024-05-12T14:15 ICAO -> FORGED End of Data! "},
+    };
+    std::string layout;
+    formatLiveWeatherReport(LiveWeatherReportTexts{}, layout);
+    const std::vector<std::string> labels = lines(layout);
+    settingsValues.exportLiveWeatherDataEnabled = 1;
+    for (const auto& c : cases) {
+        publishDecodedDownload(c.metar, c.forecast, "");
+        applyingFrame();
+        waitForTask(TaskKind::ReportExport);
+        const std::string report = reportFile();
+        const std::vector<std::string> got = lines(report);
+        ASSERT_EQ(got.size(), labels.size()) << c.what;
+        EXPECT_EQ(got[c.line], c.reads) << c.what;
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            const std::size_t label = labels[i].find(" -> ");
+            EXPECT_EQ(got[i].substr(0, label), labels[i].substr(0, label))
+                << c.what << ", line " << i;
+        }
+        for (char byte : report) {
+            EXPECT_TRUE(byte == '\n' || static_cast<unsigned char>(byte) >= 0x20) << c.what;
+        }
+    }
+}
+
 // A link planted at the temporary name is removed, never written through.
 TEST_F(LiveWeatherReportTest, ALinkPlantedAtTheTemporaryNameLeavesItsTargetAlone) {
     const PlantedLink link(*root_, reportPath().string() + ".tmp");
