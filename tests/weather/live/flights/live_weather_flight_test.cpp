@@ -88,6 +88,14 @@ private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
+// The plug-in's settings file made read-only, which the plug-in then reads but never saves: a
+// disable or stop writes nothing to disk, and its frame is the plug-in's own work.
+void leaveSettingsUnsaved(const PluginFlight& flight) {
+    namespace fs = std::filesystem;
+    fs::permissions(flight.root().pluginFile("Settings.json"),
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
 // The lines of the simulator's log that hold text.
 std::size_t logLinesWith(const std::string& text) {
     std::size_t count = 0;
@@ -331,18 +339,12 @@ TEST_F(LiveWeatherFlight, RestartDisableAndStopDuringAStalledDownload) {
 // chosen), the plug-in is disabled: the disable waits for the download, whose transfer must end
 // when asked rather than at libcurl's next call (about once a second while no byte comes).
 TEST_F(LiveWeatherFlight, ADisableDuringAStalledDownloadHoldsItsFrameBriefly) {
-    // The disable also saves the settings, flushed to disk: on a disk busy with other builds that
-    // alone took up to 0.36 s. A simulator folder in memory leaves the frame to the plug-in's
-    // own work.
-    std::error_code ec;
-    std::vector<std::pair<std::string, std::optional<std::string>>> memory;
-    if (std::filesystem::is_directory("/dev/shm", ec)) {
-        memory.emplace_back("TMPDIR", "/dev/shm");
-    }
-    const ScopedEnvironment inMemory(memory);
     const PluginFlight flight(replies.path().string(),
                               liveSettings(true, R"(,"SELECTED_CONNECTION_TIMEOUT":6)"),
                               realTimePace);
+    // The settings save that every disable makes flushed to a disk busy with other builds took up
+    // to 0.36 s: left out, the frame holds the network's part alone.
+    leaveSettingsUnsaved(flight);
     simhost::setWeatherServiceBehaviour(serviceBehaviour(Mode::Stall, 3600.0));
     ASSERT_TRUE(flight.runUntil([] { return simhost::stalledWeatherRequests() >= 1; }, 120));
     flight.runTo(simhost::elapsedSeconds() + 8.0);
