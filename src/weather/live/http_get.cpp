@@ -4,7 +4,9 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <mutex>
+#include <string>
 
 namespace {
 
@@ -58,28 +60,95 @@ long wholeSeconds(float timeoutSeconds) {
     return seconds >= 1 ? seconds : 1;
 }
 
-// Stops at the first option refused; its code is the result.
-CURLcode configure(CURL* handle, const std::string& url, ReplySink& sink, float timeoutSeconds) {
-    CURLcode result = CURLE_OK;
-    const auto set = [&](CURLoption option, auto value) {
-        if (result == CURLE_OK) {
-            result = curl_easy_setopt(handle, option, value);
-        }
-    };
-    set(CURLOPT_WRITEFUNCTION, &curlWriteToStream);
-    set(CURLOPT_NOPROGRESS, 1L);
-    set(CURLOPT_WRITEDATA, static_cast<void*>(&sink));
-    // HTTP and HTTPS only, whatever the URL or a server's Location says and whatever this
-    // libcurl's defaults: no other scheme reaches a file, a port or a server of its own.
-    set(CURLOPT_PROTOCOLS_STR, allowedProtocols);
-    set(CURLOPT_REDIR_PROTOCOLS_STR, allowedProtocols);
-    set(CURLOPT_FOLLOWLOCATION, 1L);
-    set(CURLOPT_MAXREDIRS, maxRedirects);
-    set(CURLOPT_TIMEOUT, wholeSeconds(timeoutSeconds));
+// What a transfer's options are made from.
+struct TransferSetup {
+    const char* url;
+    ReplySink* sink;
+    long timeoutSeconds;
+};
+
+// HTTP and HTTPS only, whatever the URL or a server's Location says and whatever this libcurl's
+// defaults: no other scheme reaches a file, a port or a server of its own. A libcurl older than
+// 7.85 has only the bit-mask options, which newer ones keep but call deprecated.
+CURLcode limitProtocols(CURL* handle, const TransferSetup&) {
+    if (curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, allowedProtocols) == CURLE_OK &&
+        curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, allowedProtocols) == CURLE_OK) {
+        return CURLE_OK;
+    }
+    constexpr long mask = CURLPROTO_HTTP | CURLPROTO_HTTPS;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    const CURLcode result = curl_easy_setopt(handle, CURLOPT_PROTOCOLS, mask);
+    return result != CURLE_OK ? result : curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS, mask);
+#pragma GCC diagnostic pop
+}
+
+// One option a transfer cannot go without, and its name for the log.
+struct SetupStep {
+    const char* name;
+    CURLcode (*apply)(CURL*, const TransferSetup&);
+};
+
+const SetupStep setupSteps[] = {
+    {"CURLOPT_WRITEFUNCTION",
+     [](CURL* h, const TransferSetup&) {
+         return curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &curlWriteToStream);
+     }},
+    {"CURLOPT_NOPROGRESS",
+     [](CURL* h, const TransferSetup&) { return curl_easy_setopt(h, CURLOPT_NOPROGRESS, 1L); }},
+    {"CURLOPT_WRITEDATA",
+     [](CURL* h, const TransferSetup& s) {
+         return curl_easy_setopt(h, CURLOPT_WRITEDATA, static_cast<void*>(s.sink));
+     }},
+    {"CURLOPT_PROTOCOLS(_STR) and CURLOPT_REDIR_PROTOCOLS(_STR)", limitProtocols},
+    {"CURLOPT_FOLLOWLOCATION",
+     [](CURL* h, const TransferSetup&) { return curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L); }},
+    {"CURLOPT_MAXREDIRS",
+     [](CURL* h, const TransferSetup&) {
+         return curl_easy_setopt(h, CURLOPT_MAXREDIRS, maxRedirects);
+     }},
+    {"CURLOPT_TIMEOUT",
+     [](CURL* h, const TransferSetup& s) {
+         return curl_easy_setopt(h, CURLOPT_TIMEOUT, s.timeoutSeconds);
+     }},
     // Workers must not take signals for name look-ups' time-outs.
-    set(CURLOPT_NOSIGNAL, 1L);
-    set(CURLOPT_URL, url.c_str());
-    return result;
+    {"CURLOPT_NOSIGNAL",
+     [](CURL* h, const TransferSetup&) { return curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L); }},
+    {"CURLOPT_URL",
+     [](CURL* h, const TransferSetup& s) { return curl_easy_setopt(h, CURLOPT_URL, s.url); }},
+};
+constexpr std::size_t setupStepCount = sizeof(setupSteps) / sizeof(setupSteps[0]);
+
+// A refusal is logged once per step and plug-in start, not for every download.
+std::atomic<bool> refusalLogged[setupStepCount];
+std::atomic<bool> lookupsMayBeLeftRunning{false};
+
+void logRefusal(std::size_t step, CURLcode code) {
+    if (refusalLogged[step].exchange(true)) {
+        return;
+    }
+    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    const std::string version = info != nullptr && info->version != nullptr ? info->version : "?";
+    queueLogLine("Cirelumo: live weather downloads fail: libcurl " + version + " refuses " +
+                 setupSteps[step].name + " (" + curl_easy_strerror(code) + ")");
+}
+
+// Stops at the first step this libcurl refuses; its code is the result.
+CURLcode configure(CURL* handle, const TransferSetup& setup) {
+    for (std::size_t step = 0; step < setupStepCount; ++step) {
+        const CURLcode result = setupSteps[step].apply(handle, setup);
+        if (result != CURLE_OK) {
+            logRefusal(step, result);
+            return result;
+        }
+    }
+    // An ended transfer leaves a name lookup still under way to libcurl's own thread instead of
+    // waiting for it: a resolver that never answers would hold the disable or the stop for as
+    // long as its time-outs. Before 7.87 the option is unknown and the wait remains.
+    if (lookupsMayBeLeftRunning.load(std::memory_order_relaxed)) {
+        curl_easy_setopt(handle, CURLOPT_QUICK_EXIT, 1L);
+    }
+    return CURLE_OK;
 }
 
 bool transferToEnd(TransferAbandoned abandoned, const void* context) {
@@ -163,7 +232,7 @@ int httpGetToStream(const std::string& url, ReplySink& sink, float timeoutSecond
     if (handle == nullptr) {
         return CURLE_FAILED_INIT;
     }
-    CURLcode result = configure(handle, url, sink, timeoutSeconds);
+    CURLcode result = configure(handle, {url.c_str(), &sink, wholeSeconds(timeoutSeconds)});
     if (result == CURLE_OK) {
         result = performWatched(handle, abandoned, context);
     }
@@ -177,4 +246,11 @@ void wakeAllTransfers() {
          transfer = transfer->next) {
         curl_multi_wakeup(transfer->multi);
     }
+}
+
+void prepareTransfers(bool lookupsMayOutliveTransfers) {
+    for (std::atomic<bool>& logged : refusalLogged) {
+        logged.store(false);
+    }
+    lookupsMayBeLeftRunning.store(lookupsMayOutliveTransfers);
 }

@@ -36,10 +36,18 @@ std::size_t curlWriteToStream(char* data, std::size_t size, std::size_t count, v
 // CURLE_ABORTED_BY_CALLBACK, when the task stop is requested or abandoned(context) turns true.
 // Returns libcurl's result code: 0 on success, also for an HTTP error status with its page;
 // CURLE_UNSUPPORTED_PROTOCOL for a URL or a redirect to another scheme;
-// CURLE_TOO_MANY_REDIRECTS for a longer chain; CURLE_FAILED_INIT (2) when no handle can be made.
+// CURLE_TOO_MANY_REDIRECTS for a longer chain; CURLE_FAILED_INIT (2) when no handle can be made;
+// libcurl's refusal (CURLE_UNKNOWN_OPTION on an older libcurl) when it refuses an option the
+// transfer cannot go without, with a line queued for the simulator's log the first time.
 // The caller keeps the body only on 0.
 int httpGetToStream(const std::string& url, ReplySink& sink, float timeoutSeconds,
                     TransferAbandoned abandoned = nullptr, const void* context = nullptr);
+
+// Main thread, at plug-in start before any transfer: each refused option is logged again once, and
+// lookupsMayOutliveTransfers says whether an ended transfer may leave a name lookup under way to
+// libcurl's own thread rather than wait for it. Only while libcurl stays loaded for the rest of
+// the process, so that the thread finishes in it.
+void prepareTransfers(bool lookupsMayOutliveTransfers);
 
 // Any thread: every transfer under way wakes and looks at once whether it is to end. Installed as
 // the task stop's waker (startLiveWeatherNetwork); called too when a download or a lookup is

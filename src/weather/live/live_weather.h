@@ -13,12 +13,15 @@
 #include <cstdint>
 #include <string>
 
-// At plug-in start, before any download, on the main thread: libcurl's global set-up; the two
-// service servers read from the environment (CIRELUMO_METAR_SERVER, CIRELUMO_FORECAST_SERVER),
-// a value that is no http(s) server ignored with a line in the simulator's log; and the waker
-// through which the disable and the stop end every transfer under way at once.
+// At plug-in start, before any download, on the main thread: libcurl's global set-up, with
+// libcurl kept loaded for the rest of the process where it can be (so that an ended transfer
+// need not wait for its name lookup); the two service servers read from the environment
+// (CIRELUMO_METAR_SERVER, CIRELUMO_FORECAST_SERVER), a value that is no http(s) server ignored
+// with a line in the simulator's log; and the waker through which the disable and the stop end
+// every transfer under way at once.
 void startLiveWeatherNetwork();
-// At plug-in stop, once no download runs any more: the waker removed, libcurl's global clean-up.
+// At plug-in stop, once no download runs any more: the waker removed; libcurl's global clean-up
+// unless libcurl is kept loaded.
 void stopLiveWeatherNetwork();
 
 // For the full reset, first of all: every download and lookup under way is superseded, so that

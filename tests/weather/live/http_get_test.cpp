@@ -1,9 +1,10 @@
 // The one HTTP call against the simulated weather services on 127.0.0.1: what a reply, an error
 // page, a redirect and each failure give, the schemes it refuses, the bound on redirects and on a
 // reply's size, the time-out, and the two ways a transfer is ended early (a superseded task, the
-// disable or stop).
+// disable or stop); and the same calls on an older libcurl, which lacks options of this one.
 
 #include "core/core.h"
+#include "harness/curl_option_refusals.h"
 #include "simhost.h"
 #include "support/loopback_listener.h"
 #include "support/temp_sim_root.h"
@@ -115,7 +116,8 @@ TEST_F(HttpGet, TheWriteCallbackTakesNothingWithoutASinkOrPastTheBound) {
 
 // A server's answer or a mistaken server variable must not reach a file, an FTP server or any
 // port with a protocol of its own: such a URL is refused before any connection, whether it is
-// asked for or a redirect names it.
+// asked for or a redirect names it, on this libcurl and on one that predates the protocol options
+// taking names (7.85; Ubuntu 22.04 has 7.81).
 TEST_F(HttpGet, OnlyHttpAndHttpsAreRequestedFirstOrOnARedirect) {
     const LoopbackListener listener(LoopbackListener::Reading::None);
     const std::filesystem::path folder = makeTempFolder("http-get");
@@ -133,19 +135,78 @@ TEST_F(HttpGet, OnlyHttpAndHttpsAreRequestedFirstOrOnARedirect) {
         {"file://" + secret, false},           {"file://" + secret, true},
         {"scp://" + at + "/metar.xml", true},  {"telnet://" + at, false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.url + (c.redirected ? " by a redirect" : ""));
-        std::string url = c.url;
-        if (c.redirected) {
-            behave(Mode::RedirectTo, 0, 0, 0, "", c.url);
-            url = metarUrl();
+    for (const bool older : {false, true}) {
+        SCOPED_TRACE(older ? "an older libcurl" : "this libcurl");
+        const RefusedCurlOptions libcurl(older ? optionsUnknownTo7_81 : std::vector<CURLoption>{});
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.url + (c.redirected ? " by a redirect" : ""));
+            std::string url = c.url;
+            behave(c.redirected ? Mode::RedirectTo : Mode::Normal, 0, 0, 0, "", c.url);
+            if (c.redirected) {
+                url = metarUrl();
+            }
+            ReplySink sink;
+            EXPECT_EQ(httpGetToStream(url, sink, 5.0f), CURLE_UNSUPPORTED_PROTOCOL);
+            EXPECT_TRUE(sink.body.empty());
         }
-        ReplySink sink;
-        EXPECT_EQ(httpGetToStream(url, sink, 5.0f), CURLE_UNSUPPORTED_PROTOCOL);
-        EXPECT_TRUE(sink.body.empty());
     }
     EXPECT_EQ(listener.connections(), 0u);
+    EXPECT_TRUE(takeQueuedLogLines().empty());
     std::filesystem::remove_all(folder);
+}
+
+// On a libcurl without the protocol options by name (and without the quick exit), a reply and an
+// HTTP redirect come as on this one.
+TEST_F(HttpGet, AnOlderLibcurlStillDownloadsAndFollowsHttpRedirects) {
+    const RefusedCurlOptions olderLibcurl(optionsUnknownTo7_81);
+    for (const Mode mode : {Mode::Normal, Mode::Redirect}) {
+        SCOPED_TRACE(mode == Mode::Normal ? "reply" : "redirect");
+        behave(mode);
+        ReplySink sink;
+        EXPECT_EQ(httpGetToStream(metarUrl(), sink, 30.0f), CURLE_OK);
+        EXPECT_TRUE(holdsLszhReport(sink.body));
+    }
+    EXPECT_TRUE(takeQueuedLogLines().empty());
+}
+
+// A libcurl that refuses an option no transfer may go without (one that would leave it unsafe
+// or unusable) fails each download before any request, with one line for the simulator's log
+// however many downloads fail so; a new start of the plug-in logs it again.
+TEST_F(HttpGet, AnOptionNoTransferGoesWithoutFailsItWithOneLogLine) {
+    const std::string protocols =
+        "refuses CURLOPT_PROTOCOLS(_STR) and CURLOPT_REDIR_PROTOCOLS(_STR)";
+    struct Case {
+        const char* name;
+        std::vector<CURLoption> refused;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"no protocol limit at all",
+         {CURLOPT_PROTOCOLS_STR, CURLOPT_REDIR_PROTOCOLS_STR, bitMaskProtocols,
+          bitMaskRedirectProtocols},
+         protocols},
+        {"no limit on the redirects' protocols",
+         {CURLOPT_REDIR_PROTOCOLS_STR, bitMaskRedirectProtocols},
+         protocols},
+        {"no bound on redirects", {CURLOPT_MAXREDIRS}, "refuses CURLOPT_MAXREDIRS"},
+        {"no time-out", {CURLOPT_TIMEOUT}, "refuses CURLOPT_TIMEOUT"},
+        {"signals on name look-ups", {CURLOPT_NOSIGNAL}, "refuses CURLOPT_NOSIGNAL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startLiveWeatherNetwork();
+        const RefusedCurlOptions libcurl(c.refused);
+        for (int download = 0; download < 3; ++download) {
+            ReplySink sink;
+            EXPECT_EQ(httpGetToStream(metarUrl(), sink, 5.0f), CURLE_UNKNOWN_OPTION);
+        }
+        const std::vector<std::string> lines = takeQueuedLogLines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind("Cirelumo: live weather downloads fail: libcurl ", 0), 0u)
+            << lines[0];
+        EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
+    }
+    EXPECT_TRUE(simhost::weatherRequests().empty());
 }
 
 TEST_F(HttpGet, ARedirectChainEndsAfterFiveRedirects) {

@@ -1,12 +1,14 @@
 // The real plug-in flying in the simulated simulator with live weather on and the simulated
 // weather services: the requests it makes, a redirect, each fault of the services in turn, a
-// hostile server's redirects and a server variable that names a file, and the restart, disable
-// and stop while a download hangs on a stalled service.
+// hostile server's redirects and a server variable that names a file, the downloads on an older
+// libcurl, and the restart, disable and stop while a download hangs on a stalled service or in a
+// name lookup that never ends.
 
 #include "weather/live/flights/plugin_flight.h"
 #include "weather/live/reply_folder.h"
 #include "weather/live/weather_service_helpers.h"
 
+#include "harness/curl_option_refusals.h"
 #include "support/loopback_listener.h"
 #include "weather/live/service_urls.h"
 
@@ -21,6 +23,7 @@
 #include <iostream>
 #include <optional>
 #include <sstream>
+#include <sys/wait.h>
 
 namespace {
 
@@ -87,6 +90,14 @@ private:
     }
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
+
+// The plug-in's settings file made read-only, which the plug-in then reads but never saves: a
+// disable or stop writes nothing to disk, and its frame is the plug-in's own work.
+void leaveSettingsUnsaved(const PluginFlight& flight) {
+    namespace fs = std::filesystem;
+    fs::permissions(flight.root().pluginFile("Settings.json"),
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
 
 // The lines of the simulator's log that hold text.
 std::size_t logLinesWith(const std::string& text) {
@@ -196,6 +207,37 @@ TEST_F(LiveWeatherFlight, AHostileServersRedirectsGoNowhereElseAndEndSoon) {
         ++chains.back();
     }
     EXPECT_EQ(chains, (std::vector<std::size_t>{6, 6, 6}));
+}
+
+// On a libcurl older than 7.85 (Ubuntu 22.04 has 7.81), which knows the protocol options only as
+// bit masks and has no quick exit: the area's three requests are made and its weather applied,
+// and a hostile server's redirect to FTP (which such a libcurl follows by default) reaches nothing.
+TEST_F(LiveWeatherFlight, OnAnOlderLibcurlTheDownloadsWorkAndStayOnHttp) {
+    const RefusedCurlOptions olderLibcurl(optionsUnknownTo7_81);
+    const LoopbackListener ftp(LoopbackListener::Reading::None);
+    // The debugger's trace shows when the weather applier runs; a failed download's worker
+    // waits on the plug-in timer.
+    const PluginFlight flight(
+        replies.path().string(),
+        liveSettings(true, R"(,"SELECTED_CONNECTION_TIMEOUT":0,"enableTheDebugger":1)"),
+        alongsidePace);
+    ASSERT_TRUE(flight.runUntil([&] { return tracedAtSeconds(flight, "CLM0189S") > 0; }, 120));
+    EXPECT_EQ(requestPaths(),
+              (std::vector<std::string>{metarPath, "/v1/forecast", "/v1/elevation"}));
+
+    simhost::WeatherServiceBehaviour toFtp = serviceBehaviour(Mode::RedirectTo);
+    toFtp.location = "ftp://" + ftp.address() + "/metar.xml";
+    simhost::setWeatherServiceBehaviour(toFtp);
+    // The next area, at the re-check: its three requests redirected.
+    moveAircraft(46.238098, 6.108950);
+    ASSERT_TRUE(flight.runUntil([&] { return flight.requestCount() >= 6; }, 120));
+    flight.runTo(simhost::elapsedSeconds() + 5.0);
+    expectCleanFlight();
+    EXPECT_EQ(ftp.connections(), 0u);
+    const std::vector<simhost::WeatherRequest> r = simhost::weatherRequests();
+    for (std::size_t i = 3; i < r.size(); ++i) {
+        EXPECT_EQ(r[i].behaviour, "redirect");
+    }
 }
 
 // A server variable naming a file: the plug-in reads no file, writes one line to the simulator's
@@ -331,18 +373,12 @@ TEST_F(LiveWeatherFlight, RestartDisableAndStopDuringAStalledDownload) {
 // chosen), the plug-in is disabled: the disable waits for the download, whose transfer must end
 // when asked rather than at libcurl's next call (about once a second while no byte comes).
 TEST_F(LiveWeatherFlight, ADisableDuringAStalledDownloadHoldsItsFrameBriefly) {
-    // The disable also saves the settings, flushed to disk: on a disk busy with other builds that
-    // alone took up to 0.36 s. A simulator folder in memory leaves the frame to the plug-in's
-    // own work.
-    std::error_code ec;
-    std::vector<std::pair<std::string, std::optional<std::string>>> memory;
-    if (std::filesystem::is_directory("/dev/shm", ec)) {
-        memory.emplace_back("TMPDIR", "/dev/shm");
-    }
-    const ScopedEnvironment inMemory(memory);
     const PluginFlight flight(replies.path().string(),
                               liveSettings(true, R"(,"SELECTED_CONNECTION_TIMEOUT":6)"),
                               realTimePace);
+    // The settings save that every disable makes flushed to a disk busy with other builds took up
+    // to 0.36 s: left out, the frame holds the network's part alone.
+    leaveSettingsUnsaved(flight);
     simhost::setWeatherServiceBehaviour(serviceBehaviour(Mode::Stall, 3600.0));
     ASSERT_TRUE(flight.runUntil([] { return simhost::stalledWeatherRequests() >= 1; }, 120));
     flight.runTo(simhost::elapsedSeconds() + 8.0);
@@ -358,6 +394,50 @@ TEST_F(LiveWeatherFlight, ADisableDuringAStalledDownloadHoldsItsFrameBriefly) {
     // 0.75 s in this flight, whatever the load.
     EXPECT_LT(disableMs, 200.0);
     expectCleanFlight();
+}
+
+// A name server that never answers (a network or VPN down, a firewalled DNS) holds the first
+// download in the lookup of the METAR's public host: a disable 2 s into that lookup, and a stop at
+// the end of a flight with it pending, end the download at once (waiting for the lookup held each
+// until the resolver gave up, 148 s here), and the lookups left running end after the stop without
+// harm (a lookup that ended in a library unloaded with the plug-in would crash the simulator). Each
+// is flown by silent_resolver_flight in a user, mount and network namespace of its own, with the
+// settings file left unsaved.
+TEST_F(LiveWeatherFlight, ADisableOrStopDuringAHangingNameLookupHoldsItsFrameBriefly) {
+    const std::filesystem::path folder = makeTempFolder("silent-resolver-flight");
+    for (const std::string end : {"disable", "stop"}) {
+        SCOPED_TRACE(end);
+        const std::filesystem::path results = folder / (end + ".json");
+        const std::filesystem::path output = folder / (end + ".txt");
+        const std::string command = "unshare --user --map-root-user --mount --net '" +
+                                    testpaths::binary("tests/harness/silent_resolver_flight") +
+                                    "' --end " + end + " --out '" + results.string() + "' >'" +
+                                    output.string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !std::filesystem::exists(results)) {
+            ADD_FAILURE() << "no flight in a network namespace with a silent name server ("
+                          << command << ", status " << status << "):\n"
+                          << readTextFile(output);
+            continue;
+        }
+        const nlohmann::json r = nlohmann::json::parse(readTextFile(results));
+        std::cout << end << " 2 s into a hanging name lookup: " << r["end_ms"] << " ms\n";
+        ASSERT_FALSE(r["queries"].empty());
+        EXPECT_EQ(r["queries"][0], "aviationweather.gov");
+        EXPECT_LE(r["end_ms"].get<double>(), 200.0);
+        // Still in its lookup when it was ended; it ended once answered, after the stop.
+        EXPECT_GE(r["lookups_left_running"].get<int>(), 1);
+        EXPECT_TRUE(r["lookups_ended"].get<bool>());
+        EXPECT_TRUE(r["errors"].empty());
+        EXPECT_TRUE(r["off_thread_calls"].empty());
+        for (const std::string line : r["log"]) {
+            EXPECT_EQ(line.find("Cirelumo:"), std::string::npos) << line;
+        }
+        if (end == "disable") {
+            EXPECT_FALSE(r["enabled_after"].get<bool>());
+        }
+    }
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -1,0 +1,256 @@
+// The real plug-in flown in real time where name lookups never end: run inside
+// `unshare --user --map-root-user --mount --net`, it brings the namespace's loopback up, binds a
+// name server on 127.0.0.1:53 that takes every query and answers none (a network or VPN down, a
+// firewalled DNS), and bind-mounts a resolv.conf naming only that server, with time-outs that
+// outlast the flight. The plug-in asks the public services (no server variables), so its first
+// download hangs in the lookup of the METAR's host. Two seconds into that lookup the plug-in is
+// disabled (--end disable: the disable's frame is measured) or stopped at the end of the flight
+// (--end stop: the disable and stop of the unload are measured). The plug-in is then unloaded and
+// the server answers every query, taken and to come, with "no such name", so that the lookups
+// left running end, after the stop, in the library they run in; the program waits for them.
+//
+// Usage: silent_resolver_flight --end disable|stop --out FILE.json
+// Writes {"end_ms", "queries" (the names asked, in order), "lookups_left_running" (threads left
+// at the end), "lookups_ended", "errors", "off_thread_calls", "log"}; exit 0 when it flew, 3
+// when the namespace could not be set up (with a line on standard error), 2 for a bad command line.
+
+#include "weather/live/flights/plugin_flight.h"
+
+#include <arpa/inet.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct SetUpFailed : std::runtime_error {
+    explicit SetUpFailed(const std::string& what)
+        : std::runtime_error(what + ": " + std::strerror(errno)) {}
+};
+
+void bringLoopbackUp() {
+    const int control = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ifreq request{};
+    std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
+    if (control < 0 || ::ioctl(control, SIOCGIFFLAGS, &request) != 0) {
+        throw SetUpFailed("cannot read the loopback's flags");
+    }
+    request.ifr_flags = static_cast<short>(request.ifr_flags | IFF_UP);
+    if (::ioctl(control, SIOCSIFFLAGS, &request) != 0) {
+        throw SetUpFailed("cannot bring the loopback up (not in a network namespace of our own?)");
+    }
+    ::close(control);
+}
+
+// Only the silent server, asked for 30 s five times: no lookup ends during the flight.
+void pointNameLookupsAtLoopback(const std::filesystem::path& folder) {
+    const std::filesystem::path conf = folder / "resolv.conf";
+    std::ofstream(conf) << "nameserver 127.0.0.1\noptions timeout:30 attempts:5\n";
+    if (::mount(conf.c_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) != 0) {
+        throw SetUpFailed("cannot bind-mount a resolv.conf over /etc/resolv.conf (not in a mount "
+                          "namespace of our own?)");
+    }
+}
+
+// A name server on 127.0.0.1:53 that takes every query and answers none until told.
+class SilentNameServer {
+public:
+    SilentNameServer() {
+        socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(53);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (socket_ < 0 ||
+            ::bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            throw SetUpFailed("cannot bind a name server on 127.0.0.1:53");
+        }
+    }
+    ~SilentNameServer() { ::close(socket_); }
+    SilentNameServer(const SilentNameServer&) = delete;
+    SilentNameServer& operator=(const SilentNameServer&) = delete;
+
+    // Takes the queries come since the last call; their names are kept in order.
+    void take() {
+        for (;;) {
+            Query query;
+            socklen_t length = sizeof query.from;
+            const ssize_t bytes = ::recvfrom(socket_, query.packet, sizeof query.packet, 0,
+                                             reinterpret_cast<sockaddr*>(&query.from), &length);
+            if (bytes <= 0) {
+                return;
+            }
+            query.size = static_cast<std::size_t>(bytes);
+            query.questionEnd = questionEnd(query, names_);
+            queries_.push_back(query);
+        }
+    }
+    // Every query taken, now or before, gets "no such name".
+    void answerEveryQuery() {
+        take();
+        for (; answered_ < queries_.size(); ++answered_) {
+            answer(queries_[answered_]);
+        }
+    }
+    const std::vector<std::string>& names() const { return names_; }
+
+private:
+    struct Query {
+        unsigned char packet[512];
+        std::size_t size = 0;
+        std::size_t questionEnd = 0; // 0: no question that could be read
+        sockaddr_in from{};
+    };
+
+    // Where the first question ends; its name is added to names.
+    static std::size_t questionEnd(const Query& query, std::vector<std::string>& names) {
+        std::size_t at = 12;
+        std::string name;
+        while (at < query.size && query.packet[at] != 0) {
+            const std::size_t label = query.packet[at];
+            if (label > 63 || at + 1 + label > query.size) {
+                return 0;
+            }
+            name += (name.empty() ? "" : ".") +
+                    std::string(reinterpret_cast<const char*>(query.packet) + at + 1, label);
+            at += 1 + label;
+        }
+        if (at + 5 > query.size) {
+            return 0;
+        }
+        names.push_back(name);
+        return at + 5; // the root label, the type and the class
+    }
+
+    void answer(const Query& query) const {
+        if (query.questionEnd == 0) {
+            return;
+        }
+        unsigned char reply[512];
+        std::memcpy(reply, query.packet, query.questionEnd);
+        reply[2] = static_cast<unsigned char>(0x80 | (query.packet[2] & 0x79)); // a response
+        reply[3] = 0x80 | 3;                                                    // no such name
+        std::memset(reply + 6, 0, 6); // no answer, authority or additional records
+        ::sendto(socket_, reply, query.questionEnd, 0,
+                 reinterpret_cast<const sockaddr*>(&query.from), sizeof query.from);
+    }
+
+    int socket_ = -1;
+    std::vector<Query> queries_;
+    std::size_t answered_ = 0;
+    std::vector<std::string> names_;
+};
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+int fly(const std::string& end, const std::string& out) {
+    const std::filesystem::path scratch = makeTempFolder("silent-resolver");
+    bringLoopbackUp();
+    SilentNameServer server;
+    pointNameLookupsAtLoopback(scratch);
+    for (const char* proxy :
+         {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"}) {
+        unsetenv(proxy);
+    }
+
+    nlohmann::json result;
+    {
+        // The longest time-out: only the ending can end the download so soon. Empty server
+        // variables keep the public services.
+        const PluginFlight flight(
+            testpaths::fixture("weather-service/zurich"),
+            liveSettings(true, R"(,"SELECTED_CONNECTION_TIMEOUT":6)"), realTimePace,
+            {{"CIRELUMO_METAR_SERVER", ""}, {"CIRELUMO_FORECAST_SERVER", ""}});
+        // A settings file left unsaved: the disable and the stop write nothing to disk, and what
+        // is measured is the plug-in's own work.
+        std::filesystem::permissions(flight.root().pluginFile("Settings.json"),
+                                     std::filesystem::perms::owner_read |
+                                         std::filesystem::perms::group_read |
+                                         std::filesystem::perms::others_read);
+        // The first query, then two seconds of its lookup (a bound against a hang only).
+        const double bound = simhost::elapsedSeconds() + 300.0;
+        while (server.names().empty() && simhost::elapsedSeconds() < bound) {
+            flight.frame();
+            server.take();
+        }
+        flight.runTo(simhost::elapsedSeconds() + 2.0);
+        server.take();
+
+        if (end == "disable") {
+            // As a scenario event, inside a frame, whose plug-in time is measured.
+            simhost::startScenario(nlohmann::json{
+                {"events", {{{"at", simhost::elapsedSeconds()}, {"plugin", "disable"}}}}});
+            flight.frame();
+            result["end_ms"] = simhost::frameTimesUs().back() / 1000.0;
+            result["enabled_after"] = simhost::plugins().front().enabled;
+            result["errors"] = simhost::errors();
+            result["off_thread_calls"] = simhost::offThreadCalls();
+            simhost::unloadPlugins();
+        } else {
+            result["errors"] = simhost::errors();
+            result["off_thread_calls"] = simhost::offThreadCalls();
+            const Clock::time_point start = Clock::now();
+            simhost::unloadPlugins();
+            result["end_ms"] = millisecondsSince(start);
+        }
+        result["log"] = simhost::logLines();
+        result["lookups_left_running"] = simhost::workerThreads();
+
+        // The lookups left running end after the stop, in a library they must still have.
+        server.answerEveryQuery();
+        const Clock::time_point released = Clock::now();
+        while (simhost::workerThreads() > 0 && millisecondsSince(released) < 60000.0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            server.answerEveryQuery();
+        }
+        result["lookups_ended"] = simhost::workerThreads() == 0;
+    }
+    result["queries"] = server.names();
+    std::ofstream(out) << result.dump(2) << "\n";
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string end, out;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string name = argv[i];
+        if (name == "--end") {
+            end = argv[i + 1];
+        } else if (name == "--out") {
+            out = argv[i + 1];
+        }
+    }
+    if (argc != 5 || (end != "disable" && end != "stop") || out.empty()) {
+        std::cerr << "usage: silent_resolver_flight --end disable|stop --out FILE.json\n";
+        return 2;
+    }
+    try {
+        return fly(end, out);
+    } catch (const SetUpFailed& failure) {
+        std::cerr << "silent_resolver_flight: " << failure.what() << "\n";
+        return 3;
+    }
+}
