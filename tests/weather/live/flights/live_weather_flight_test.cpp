@@ -430,8 +430,12 @@ TEST_F(LiveWeatherFlight, ADisableOrStopDuringAHangingNameLookupHoldsItsFrameBri
         EXPECT_TRUE(r["lookups_ended"].get<bool>());
         EXPECT_TRUE(r["errors"].empty());
         EXPECT_TRUE(r["off_thread_calls"].empty());
+        // The one line expected is the settings' own: the flight made the file read-only.
         for (const std::string line : r["log"]) {
-            EXPECT_EQ(line.find("Cirelumo:"), std::string::npos) << line;
+            if (line.find("could not save Settings.json: the file is read-only") ==
+                std::string::npos) {
+                EXPECT_EQ(line.find("Cirelumo:"), std::string::npos) << line;
+            }
         }
         if (end == "disable") {
             EXPECT_FALSE(r["enabled_after"].get<bool>());
