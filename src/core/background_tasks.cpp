@@ -3,6 +3,7 @@
 #include "core/log_queue.h"
 
 #include <pthread.h>
+#include <sched.h>
 
 #include <array>
 #include <atomic>
@@ -68,6 +69,10 @@ void runBody(TaskKind kind, const std::function<void()>& body) {
 }
 
 void serveTasks(Worker& worker, TaskKind kind) {
+    // A batch thread: waking it for a task never preempts the simulator's main thread, which then
+    // finishes its frame first.
+    const sched_param batch{};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
     char startedAs[threadNameSize] = {};
     pthread_getname_np(pthread_self(), startedAs, sizeof startedAs);
     for (;;) {
