@@ -8,7 +8,7 @@
 //
 // AreaChangeDuringStall and AreaChangeWithLaunch: the frame that takes a new area, while the
 // abandoned download still holds its slot (the launch waits for a later frame) and while the slot
-// is free (the download's worker is started in the frame).
+// is free (the download is handed to its kept worker in the frame).
 //
 // StalledServiceFrames: the real plug-in with live weather on, flying west from Zurich at 600 kt
 // so that a new area, and with it a new download, comes about every minute of simulated time;

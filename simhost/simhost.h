@@ -163,7 +163,8 @@ std::vector<std::string> errors();
 std::map<std::string, std::uint64_t> offThreadCalls();
 // The worker threads of the process: those, other than the main thread, the caller and the
 // runtime's own (a sanitizer's), that carry the program's name, as a thread started by a plug-in
-// (or by a worker of it) does. The host's own threads and those of the libraries that keep
+// (or by a worker of it) does, and the kept workers of a plug-in's pool, named "... idle" between
+// tasks, while they are awake. The host's own threads and those of the libraries that keep
 // threads carry names of their own.
 std::size_t workerThreads();
 // Waits, in wall time, until no worker thread is left; false when one still ran at the bound.

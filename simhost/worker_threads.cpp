@@ -1,7 +1,9 @@
 // The workers that plug-ins (and tests, in process) start, told from the rest of the process by
 // their names: a new thread takes the name of the thread that made it, so a worker started from
 // the main thread, or from another worker, carries the program's name, while the host names its
-// own threads and the libraries that keep threads (Mesa's) name theirs.
+// own threads and the libraries that keep threads (Mesa's) name theirs. A plug-in that keeps its
+// workers between tasks names them "... idle" while they have none: such a thread still counts
+// while it is awake (woken for a task, or on its way back to its wait).
 
 #include "simhost.h"
 
@@ -10,6 +12,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unistd.h>
 
@@ -19,6 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr std::string_view idleSuffix = " idle";
+
 std::string nameOf(const fs::path& comm) {
     std::ifstream in(comm);
     std::string name;
@@ -26,16 +31,36 @@ std::string nameOf(const fs::path& comm) {
     return name;
 }
 
-// The threads, other than the main thread and those in `left`, that carry the program's name.
-std::set<std::string> namedAsTheProgram(const std::set<std::string>& left) {
+bool endsIdle(const std::string& name) {
+    return name.size() > idleSuffix.size() &&
+           name.compare(name.size() - idleSuffix.size(), idleSuffix.size(), idleSuffix) == 0;
+}
+
+// The state letter of /proc's stat line, which follows the name in parentheses (a name may hold
+// any character, so the last one closes it). A thread that ended has none.
+char stateOf(const fs::path& stat) {
+    std::ifstream in(stat);
+    std::string line;
+    std::getline(in, line);
+    const std::size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() ? line[close + 2] : '\0';
+}
+
+// The threads, other than the main thread and those in `left`, that carry the program's name, or
+// an idle worker's name while awake.
+std::set<std::string> workerTids(const std::set<std::string>& left) {
     const std::string program = nameOf("/proc/self/comm");
     const std::string main = std::to_string(getpid());
     std::set<std::string> found;
     std::error_code error;
     for (const fs::directory_entry& task : fs::directory_iterator("/proc/self/task", error)) {
         const std::string tid = task.path().filename().string();
+        if (tid == main || left.count(tid) != 0) {
+            continue;
+        }
         // A thread that ended since the listing has no name any more.
-        if (tid != main && left.count(tid) == 0 && nameOf(task.path() / "comm") == program) {
+        const std::string name = nameOf(task.path() / "comm");
+        if (name == program || (endsIdle(name) && stateOf(task.path() / "stat") != 'S')) {
             found.insert(tid);
         }
     }
@@ -46,7 +71,7 @@ std::set<std::string> namedAsTheProgram(const std::set<std::string>& left) {
 // no workers. Taken before the program's own code runs, once a first thread has come and gone.
 std::set<std::string> threadsOfTheRuntime() {
     std::thread([] {}).join();
-    return namedAsTheProgram({});
+    return workerTids({});
 }
 
 const std::set<std::string> runtimeThreads = threadsOfTheRuntime();
@@ -56,7 +81,7 @@ const std::set<std::string> runtimeThreads = threadsOfTheRuntime();
 std::size_t workerThreads() {
     std::set<std::string> left = runtimeThreads;
     left.insert(std::to_string(gettid()));
-    return namedAsTheProgram(left).size();
+    return workerTids(left).size();
 }
 
 bool waitForWorkers(double boundSeconds) {

@@ -62,6 +62,8 @@ void identifyAndRegister(char* outName, char* outSignature, char* outDescription
 
 PLUGIN_API int XPluginStart(char* outName, char* outSignature, char* outDescription) {
     markMainThread();
+    // The task workers are started here and at the enable, never in a frame.
+    guardCallback("XPluginStart (workers)", [] { startTaskWorkers(); });
     // The settings files come first; whatever they meet, the plug-in still starts.
     guardCallback("XPluginStart (settings)", [] { prepareSettingsAtStart(); });
     guardCallback("XPluginStart (network)", [] { startLiveWeatherNetwork(); });
@@ -73,6 +75,8 @@ PLUGIN_API int XPluginStart(char* outName, char* outSignature, char* outDescript
 PLUGIN_API int XPluginEnable(void) {
     guardCallback("XPluginEnable", [] {
         CLM_TRACE("CLM0005S");
+        // Again after a disable, which ended them.
+        startTaskWorkers();
         resetModes();
         pluginState.turnedOff = 0;
         registerEnableTimeLoops();
@@ -92,7 +96,7 @@ PLUGIN_API void XPluginDisable(void) {
         unregisterEnableTimeLoops();
         resetAll();
         pluginState.turnedOff = 1;
-        // No background task outlives the disable.
+        // No background task, and no worker, outlives the disable.
         finishAllTasks();
         flushQueuedLogLines();
         CLM_TRACE("CLM0006E");

@@ -5,8 +5,13 @@
 
 #include "support/temp_sim_root.h"
 
+#include <pthread.h>
+
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <future>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -41,6 +46,50 @@ TEST_F(WorkerThreads, ThreadsStartedFromTheMainThreadOrAWorkerCountUntilTheyEnd)
     worker.join();
     simhost::stopWeatherService();
     std::filesystem::remove_all(replies);
+}
+
+// A kept worker between tasks, as a plug-in's pool has: named "... idle", it counts only while
+// it is awake, so that a flight waits for a task just handed to it but not for the wait itself.
+TEST_F(WorkerThreads, AKeptIdleWorkerCountsOnlyWhileAwake) {
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool handed = false; // guarded by mutex
+    bool quit = false;   // guarded by mutex
+    std::atomic<bool> release{false};
+    std::thread kept([&] {
+        pthread_setname_np(pthread_self(), "kept idle");
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!quit) {
+            wake.wait(lock, [&] { return handed || quit; });
+            if (handed) {
+                handed = false;
+                lock.unlock();
+                // Awake and never asleep until released, however the machine schedules it.
+                while (!release.load()) {
+                }
+                lock.lock();
+            }
+        }
+    });
+    // Counted until it has gone to sleep in its wait.
+    EXPECT_TRUE(simhost::waitForWorkers(endingBoundSeconds));
+    EXPECT_EQ(simhost::workerThreads(), 0u);
+
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        handed = true;
+    }
+    wake.notify_one();
+    EXPECT_EQ(simhost::workerThreads(), 1u);
+    release = true;
+    EXPECT_TRUE(simhost::waitForWorkers(endingBoundSeconds));
+
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        quit = true;
+    }
+    wake.notify_one();
+    kept.join();
 }
 
 } // namespace
