@@ -32,11 +32,7 @@ class ThreadStartsFlight : public SettingsWindowFlight {
 protected:
     void SetUp() override {
         SettingsWindowFlight::SetUp();
-        simhost::WorldOptions options;
-        options.root = root().root().string();
-        options.airportsFile = testpaths::fixture("navigation/airports_small.json");
-        simhost::reset(options);
-        simhost::startWeatherService(replies_.path().string());
+        useWeatherServices(replies_.path().string());
     }
 
     // Frames, each followed by the workers' time to catch up, until that second of the flight.

@@ -8,6 +8,7 @@
 #include "support/drawn_control_input.h"
 #include "support/load_state.h"
 #include "support/temp_sim_root.h"
+#include "support/test_paths.h"
 
 #include "XPLMDefs.h"
 #include "XPLMPlugin.h"
@@ -63,6 +64,16 @@ protected:
         simhost::reset();
         resetProcessState();
         root_.reset();
+    }
+
+    // The world of the flights with live weather, made before the start: the small airport set
+    // and the weather services answering from the replies in repliesFolder.
+    void useWeatherServices(const std::string& repliesFolder) {
+        simhost::WorldOptions options;
+        options.root = root_->root().string();
+        options.airportsFile = testpaths::fixture("navigation/airports_small.json");
+        simhost::reset(options);
+        simhost::startWeatherService(repliesFolder);
     }
 
     // The plug-in as the simulator starts and enables it.

@@ -23,11 +23,7 @@ class WeatherTabFlight : public SettingsWindowFlight {
 protected:
     void SetUp() override {
         SettingsWindowFlight::SetUp();
-        simhost::WorldOptions options;
-        options.root = root().root().string();
-        options.airportsFile = testpaths::fixture("navigation/airports_small.json");
-        simhost::reset(options);
-        simhost::startWeatherService(replies_.path().string());
+        useWeatherServices(replies_.path().string());
     }
 
     // The plug-in with these settings, on the Weather tab's sub-page behind subTab.
