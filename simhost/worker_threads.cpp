@@ -58,9 +58,13 @@ std::set<std::string> workerTids(const std::set<std::string>& left) {
         if (tid == main || left.count(tid) != 0) {
             continue;
         }
-        // A thread that ended since the listing has no name any more.
+        // The state before the name: a worker renames itself before it sleeps in either name, so
+        // an idle name read after a sleep means the sleep's task, if any, has ended; read the other
+        // way round, a worker woken for a task could be seen by its old name and its new sleep.
+        // A thread that ended since the listing has neither.
+        const char state = stateOf(task.path() / "stat");
         const std::string name = nameOf(task.path() / "comm");
-        if (name == program || (endsIdle(name) && stateOf(task.path() / "stat") != 'S')) {
+        if (name == program || (endsIdle(name) && state != 'S')) {
             found.insert(tid);
         }
     }
