@@ -100,19 +100,26 @@ void serveTasks(Worker& worker, TaskKind kind) {
     }
 }
 
-// Main thread. A body launched but not yet taken still runs (with the stop raised, it ends at
-// once), so that its kind is left with nothing running.
-void endWorker(Worker& worker) {
-    if (!worker.thread.joinable()) {
-        return;
+// Main thread. Every worker is told to exit before any is joined, so that they end side by side
+// rather than each waiting in turn for the processor on a busy machine. A body launched but not
+// yet taken still runs (with the stop raised, it ends at once), so that its kind is left with
+// nothing running.
+void endWorkers(std::array<Worker, taskKindCount>& all) {
+    for (Worker& worker : all) {
+        if (worker.thread.joinable()) {
+            {
+                std::lock_guard<std::mutex> lock(worker.mutex);
+                worker.exit = true;
+            }
+            worker.wake.notify_one();
+        }
     }
-    {
-        std::lock_guard<std::mutex> lock(worker.mutex);
-        worker.exit = true;
+    for (Worker& worker : all) {
+        if (worker.thread.joinable()) {
+            worker.thread.join();
+            worker.exit = false;
+        }
     }
-    worker.wake.notify_one();
-    worker.thread.join();
-    worker.exit = false;
 }
 
 // Main thread. The workers of the pool, joined at exit by a process that never stopped them (a
@@ -123,9 +130,7 @@ struct WorkerPool {
     ~WorkerPool() {
         // The stop waker's owner may be gone by now: running tasks see the raised stop alone.
         stopRequested.store(true);
-        for (Worker& worker : workers) {
-            endWorker(worker);
-        }
+        endWorkers(workers);
     }
 };
 
@@ -190,9 +195,7 @@ void finishAllTasks() {
     if (const TaskStopWaker wake = stopWaker.load()) {
         wake();
     }
-    for (Worker& kept : workers()) {
-        endWorker(kept);
-    }
+    endWorkers(workers());
     stopRequested.store(false);
 }
 
