@@ -8,6 +8,7 @@
 
 #include "support/fixture_text.h"
 #include "support/limit_filling_replies.h"
+#include "support/stop_bound.h"
 
 #include <gtest/gtest.h>
 
@@ -78,8 +79,6 @@ private:
     std::unique_ptr<PluginFlight> flight_;
 };
 
-constexpr double boundMs = 200.0;
-
 TEST(LargeReplyFlight, ADisableWhileALargeReplyDecodesHoldsItsFrameBriefly) {
     for (const LargeReply& large : largeReplies) {
         SCOPED_TRACE(large.what);
@@ -95,7 +94,7 @@ TEST(LargeReplyFlight, ADisableWhileALargeReplyDecodesHoldsItsFrameBriefly) {
                   << (flight.decodeEnded() ? ", the decode ran to its end"
                                            : ", the decode was stopped")
                   << "\n";
-        EXPECT_LT(disableMs, boundMs);
+        EXPECT_LT(disableMs, stopBoundMs);
         expectCleanFlight();
     }
 }
@@ -115,7 +114,7 @@ TEST(LargeReplyFlight, AStopWhileALargeReplyDecodesEndsSoon) {
                   << (flight.decodeEnded() ? ", the decode ran to its end"
                                            : ", the decode was stopped")
                   << "\n";
-        EXPECT_LT(stopMs, boundMs);
+        EXPECT_LT(stopMs, stopBoundMs);
         expectCleanFlight();
     }
 }

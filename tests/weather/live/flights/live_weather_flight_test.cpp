@@ -10,6 +10,7 @@
 
 #include "harness/curl_option_refusals.h"
 #include "support/loopback_listener.h"
+#include "support/stop_bound.h"
 #include "weather/live/service_urls.h"
 
 #include <gtest/gtest.h>
@@ -392,7 +393,7 @@ TEST_F(LiveWeatherFlight, ADisableDuringAStalledDownloadHoldsItsFrameBriefly) {
     std::cout << "disable 8 s into a stalled download: its frame took " << disableMs << " ms\n";
     // 3 to 8 ms with the load average at 40 on 8 cores; the old once-a-second look made it about
     // 0.75 s in this flight, whatever the load.
-    EXPECT_LT(disableMs, 200.0);
+    EXPECT_LT(disableMs, stopBoundMs);
     expectCleanFlight();
 }
 
@@ -424,7 +425,7 @@ TEST_F(LiveWeatherFlight, ADisableOrStopDuringAHangingNameLookupHoldsItsFrameBri
         std::cout << end << " 2 s into a hanging name lookup: " << r["end_ms"] << " ms\n";
         ASSERT_FALSE(r["queries"].empty());
         EXPECT_EQ(r["queries"][0], "aviationweather.gov");
-        EXPECT_LE(r["end_ms"].get<double>(), 200.0);
+        EXPECT_LE(r["end_ms"].get<double>(), stopBoundMs);
         // Still in its lookup when it was ended; it ended once answered, after the stop.
         EXPECT_GE(r["lookups_left_running"].get<int>(), 1);
         EXPECT_TRUE(r["lookups_ended"].get<bool>());
