@@ -44,8 +44,10 @@ bool traced(const PluginFlight& flight, const std::string& code) {
 }
 
 // A flight whose first download brings the large reply, with the trace on to tell when its decode
-// begins (and whether it ended). Settings.json is read-only: neither the disable nor the stop saves
-// the settings, whose flush to a busy disk alone can take longer than the bound.
+// begins (and whether it ended). In real time, so that the download's wait for its replies, on the
+// plug-in's clock, lasts as long as their transfer may on a busy machine. Settings.json is
+// read-only: neither the disable nor the stop saves the settings, whose flush to a busy disk alone
+// can take longer than the bound.
 class LargeReplyFlight {
 public:
     explicit LargeReplyFlight(const LargeReply& large) {
@@ -53,7 +55,7 @@ public:
         writeTextFile(file, large.fill(readTextFile(file)));
         flight_ = std::make_unique<PluginFlight>(replies_.path().string(),
                                                  liveSettings(true, R"(,"enableTheDebugger":1)"),
-                                                 alongsidePace);
+                                                 realTimePace);
         fs::permissions(flight_->root().pluginFile("Settings.json"), fs::perms::owner_read,
                         fs::perm_options::replace);
     }
