@@ -250,11 +250,13 @@ int startListening(Service& s, int port) {
     auto http = std::make_unique<httplib::Server>();
     http->set_socket_options(reuseAddress);
     // One request per connection and short waits for idle clients, so that a stop never waits
-    // long on a connection.
+    // long on a connection. A client that is reading may pause for seconds on a busy machine
+    // under the thread checks: a reply is sent whole unless its client stops reading for 30 s or
+    // closes the connection, which ends the wait at once.
     http->set_keep_alive_max_count(1);
     http->set_keep_alive_timeout(1);
     http->set_read_timeout(2, 0);
-    http->set_write_timeout(2, 0);
+    http->set_write_timeout(30, 0);
     http->Get(".*", answerRequest);
     const int bound =
         port > 0 ? (http->bind_to_port(host, port) ? port : -1) : http->bind_to_any_port(host);
