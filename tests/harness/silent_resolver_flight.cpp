@@ -3,20 +3,32 @@
 // name server on 127.0.0.1:53 that takes every query and answers none (a network or VPN down, a
 // firewalled DNS), and bind-mounts a resolv.conf naming only that server, with time-outs that
 // outlast the flight. The plug-in asks the public services (no server variables), so its first
-// download hangs in the lookup of the METAR's host. Two seconds into that lookup the plug-in is
+// download hangs in the lookup of the METAR's host. Four seconds into that lookup the plug-in is
 // disabled (--end disable: the disable's frame is measured) or stopped at the end of the flight
 // (--end stop: the disable and stop of the unload are measured). The plug-in is then unloaded and
 // the server answers every query, taken and to come, with "no such name", so that the lookups
 // left running end, after the stop, in the library they run in; the program waits for them.
+// With --end abandon there is no flight: a download made here, on a worker as the plug-in makes
+// them, is abandoned (superseded) two seconds into its lookup, and the stop of every task comes
+// two seconds after that (its time is measured).
+// With --libcurl 7.81 the options libcurl 7.81 does not know are refused, its quick exit among
+// them, as that libcurl refuses them; with --libcurl installed, the installed one is used as is.
 //
-// Usage: silent_resolver_flight --end disable|stop --out FILE.json
+// Usage: silent_resolver_flight --end disable|stop|abandon --libcurl installed|7.81 --out FILE.json
 // Writes {"end_ms", "queries" (the names asked, in order), "lookups_left_running" (threads left
-// at the end), "lookups_ended", "errors", "off_thread_calls", "log"}; exit 0 when it flew, 3
+// at the end), "lookups_ended", "errors", "off_thread_calls", "log", and with --end abandon
+// "running_after_the_abandon" and the download's "result"}; exit 0 when it flew, 3
 // when the namespace could not be set up (with a line on standard error), 2 for a bad command line.
 
+#include "core/core.h"
+#include "harness/curl_option_refusals.h"
 #include "weather/live/flights/plugin_flight.h"
+#include "weather/live/http_get.h"
+#include "weather/live/live_weather.h"
+#include "weather/live/service_urls.h"
 
 #include <arpa/inet.h>
+#include <curl/curl.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sys/ioctl.h>
@@ -24,6 +36,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -162,7 +175,53 @@ double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-int fly(const std::string& end, const std::string& out) {
+// The first query, then the given seconds of wall time, the server taking queries meanwhile.
+void waitForTheLookup(SilentNameServer& server, double seconds) {
+    const Clock::time_point bound = Clock::now() + std::chrono::minutes(5);
+    while (server.names().empty() && Clock::now() < bound) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        server.take();
+    }
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    server.take();
+}
+
+// A download on the live weather download's worker, superseded during its lookup; then the stop
+// of every task, timed.
+nlohmann::json abandonThenStop(SilentNameServer& server) {
+    // Empty server variables keep the public services.
+    setenv("CIRELUMO_METAR_SERVER", "", 1);
+    setenv("CIRELUMO_FORECAST_SERVER", "", 1);
+    startLiveWeatherNetwork();
+    std::atomic<bool> superseded{false};
+    std::atomic<int> result{-1};
+    launchTask(TaskKind::LiveWeatherDownload, [&] {
+        ReplySink sink;
+        result = httpGetToStream(
+            metarQueryUrl("LSZH"), sink, 1e6f,
+            [](const void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load(); },
+            &superseded);
+    });
+    waitForTheLookup(server, 2.0);
+    superseded = true;
+    wakeAllTransfers();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    nlohmann::json ended;
+    ended["running_after_the_abandon"] = taskRunning(TaskKind::LiveWeatherDownload);
+    const Clock::time_point start = Clock::now();
+    finishAllTasks();
+    ended["end_ms"] = millisecondsSince(start);
+    ended["result"] = result.load();
+    stopLiveWeatherNetwork();
+    ended["errors"] = nlohmann::json::array();
+    ended["off_thread_calls"] = nlohmann::json::object();
+    ended["log"] = takeQueuedLogLines();
+    return ended;
+}
+
+int fly(const std::string& end, bool olderLibcurl, const std::string& out) {
+    const RefusedCurlOptions libcurl(olderLibcurl ? optionsUnknownTo7_81
+                                                  : std::vector<CURLoption>{});
     const std::filesystem::path scratch = makeTempFolder("silent-resolver");
     bringLoopbackUp();
     SilentNameServer server;
@@ -173,7 +232,9 @@ int fly(const std::string& end, const std::string& out) {
     }
 
     nlohmann::json result;
-    {
+    if (end == "abandon") {
+        result = abandonThenStop(server);
+    } else {
         // The longest time-out: only the ending can end the download so soon. Empty server
         // variables keep the public services.
         const PluginFlight flight(
@@ -186,13 +247,13 @@ int fly(const std::string& end, const std::string& out) {
                                      std::filesystem::perms::owner_read |
                                          std::filesystem::perms::group_read |
                                          std::filesystem::perms::others_read);
-        // The first query, then two seconds of its lookup (a bound against a hang only).
+        // The first query, then four seconds of its lookup (a bound against a hang only).
         const double bound = simhost::elapsedSeconds() + 300.0;
         while (server.names().empty() && simhost::elapsedSeconds() < bound) {
             flight.frame();
             server.take();
         }
-        flight.runTo(simhost::elapsedSeconds() + 2.0);
+        flight.runTo(simhost::elapsedSeconds() + 4.0);
         server.take();
 
         if (end == "disable") {
@@ -213,17 +274,17 @@ int fly(const std::string& end, const std::string& out) {
             result["end_ms"] = millisecondsSince(start);
         }
         result["log"] = simhost::logLines();
-        result["lookups_left_running"] = simhost::workerThreads();
-
-        // The lookups left running end after the stop, in a library they must still have.
-        server.answerEveryQuery();
-        const Clock::time_point released = Clock::now();
-        while (simhost::workerThreads() > 0 && millisecondsSince(released) < 60000.0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            server.answerEveryQuery();
-        }
-        result["lookups_ended"] = simhost::workerThreads() == 0;
     }
+    result["lookups_left_running"] = simhost::workerThreads();
+
+    // The lookups left running end after the stop, in a library they must still have.
+    server.answerEveryQuery();
+    const Clock::time_point released = Clock::now();
+    while (simhost::workerThreads() > 0 && millisecondsSince(released) < 60000.0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        server.answerEveryQuery();
+    }
+    result["lookups_ended"] = simhost::workerThreads() == 0;
     result["queries"] = server.names();
     std::ofstream(out) << result.dump(2) << "\n";
     std::error_code ignored;
@@ -234,21 +295,25 @@ int fly(const std::string& end, const std::string& out) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string end, out;
+    std::string end, libcurl, out;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string name = argv[i];
         if (name == "--end") {
             end = argv[i + 1];
+        } else if (name == "--libcurl") {
+            libcurl = argv[i + 1];
         } else if (name == "--out") {
             out = argv[i + 1];
         }
     }
-    if (argc != 5 || (end != "disable" && end != "stop") || out.empty()) {
-        std::cerr << "usage: silent_resolver_flight --end disable|stop --out FILE.json\n";
+    if (argc != 7 || (end != "disable" && end != "stop" && end != "abandon") ||
+        (libcurl != "installed" && libcurl != "7.81") || out.empty()) {
+        std::cerr << "usage: silent_resolver_flight --end disable|stop|abandon --libcurl "
+                     "installed|7.81 --out FILE.json\n";
         return 2;
     }
     try {
-        return fly(end, out);
+        return fly(end, libcurl == "7.81", out);
     } catch (const SetUpFailed& failure) {
         std::cerr << "silent_resolver_flight: " << failure.what() << "\n";
         return 3;

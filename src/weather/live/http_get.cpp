@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -60,10 +61,47 @@ long wholeSeconds(float timeoutSeconds) {
     return seconds >= 1 ? seconds : 1;
 }
 
+bool transferToEnd(TransferAbandoned abandoned, const void* context) {
+    return taskStopRequested() || (abandoned != nullptr && abandoned(context));
+}
+
+// One transfer as its worker and libcurl's callbacks see it; on the worker's stack.
+struct TransferWatch {
+    ReplySink* sink;
+    TransferAbandoned abandoned;
+    const void* context;
+    bool ended = false; // the stop or the abandon ended it
+    // Where libcurl cannot leave a name lookup behind itself (before 7.87): whether a lookup is
+    // under way, from its start until the connection's socket is made for what it found.
+    bool lookupsWatched = false;
+    bool lookupUnderWay = false;
+};
+
+// Every piece of the reply looks at the stop and the abandon first: while data keeps coming, one
+// call of curl_multi_perform reads many pieces before the loop around it could look.
+std::size_t writeWatched(char* data, std::size_t size, std::size_t count, void* watched) {
+    auto* watch = static_cast<TransferWatch*>(watched);
+    if (transferToEnd(watch->abandoned, watch->context)) {
+        watch->ended = true;
+        return 0;
+    }
+    return curlWriteToStream(data, size, count, watch->sink);
+}
+
+int lookupStarts(void*, void*, void* watched) {
+    static_cast<TransferWatch*>(watched)->lookupUnderWay = true;
+    return 0;
+}
+
+int connectionSocketMade(void* watched, curl_socket_t, curlsocktype) {
+    static_cast<TransferWatch*>(watched)->lookupUnderWay = false;
+    return CURL_SOCKOPT_OK;
+}
+
 // What a transfer's options are made from.
 struct TransferSetup {
     const char* url;
-    ReplySink* sink;
+    TransferWatch* watch;
     long timeoutSeconds;
 };
 
@@ -92,13 +130,13 @@ struct SetupStep {
 const SetupStep setupSteps[] = {
     {"CURLOPT_WRITEFUNCTION",
      [](CURL* h, const TransferSetup&) {
-         return curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &curlWriteToStream);
+         return curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &writeWatched);
      }},
     {"CURLOPT_NOPROGRESS",
      [](CURL* h, const TransferSetup&) { return curl_easy_setopt(h, CURLOPT_NOPROGRESS, 1L); }},
     {"CURLOPT_WRITEDATA",
      [](CURL* h, const TransferSetup& s) {
-         return curl_easy_setopt(h, CURLOPT_WRITEDATA, static_cast<void*>(s.sink));
+         return curl_easy_setopt(h, CURLOPT_WRITEDATA, static_cast<void*>(s.watch));
      }},
     {"CURLOPT_PROTOCOLS(_STR) and CURLOPT_REDIR_PROTOCOLS(_STR)", limitProtocols},
     {"CURLOPT_FOLLOWLOCATION",
@@ -144,15 +182,19 @@ CURLcode configure(CURL* handle, const TransferSetup& setup) {
     }
     // An ended transfer leaves a name lookup still under way to libcurl's own thread instead of
     // waiting for it: a resolver that never answers would hold the disable or the stop for as
-    // long as its time-outs. Before 7.87 the option is unknown and the wait remains.
-    if (lookupsMayBeLeftRunning.load(std::memory_order_relaxed)) {
-        curl_easy_setopt(handle, CURLOPT_QUICK_EXIT, 1L);
+    // long as its time-outs. Before 7.87 the option is unknown: the transfer then watches its
+    // lookups, so that one ended during a lookup can be left as it stands (performWatched).
+    if (lookupsMayBeLeftRunning.load(std::memory_order_relaxed) &&
+        curl_easy_setopt(handle, CURLOPT_QUICK_EXIT, 1L) != CURLE_OK) {
+        setup.watch->lookupsWatched =
+            curl_easy_setopt(handle, CURLOPT_RESOLVER_START_FUNCTION, &lookupStarts) == CURLE_OK &&
+            curl_easy_setopt(handle, CURLOPT_RESOLVER_START_DATA,
+                             static_cast<void*>(setup.watch)) == CURLE_OK &&
+            curl_easy_setopt(handle, CURLOPT_SOCKOPTFUNCTION, &connectionSocketMade) == CURLE_OK &&
+            curl_easy_setopt(handle, CURLOPT_SOCKOPTDATA, static_cast<void*>(setup.watch)) ==
+                CURLE_OK;
     }
     return CURLE_OK;
-}
-
-bool transferToEnd(TransferAbandoned abandoned, const void* context) {
-    return taskStopRequested() || (abandoned != nullptr && abandoned(context));
 }
 
 // The ended transfer's own result.
@@ -166,21 +208,40 @@ CURLcode transferResult(CURLM* multi) {
     return CURLE_FAILED_INIT;
 }
 
+// How a transfer ended.
+enum class TransferEnd : std::uint8_t {
+    Removed, // its handles may be cleaned up
+    // Stopped during a name lookup that libcurl would wait for at its clean-up (before 7.87): its
+    // handles are left as they stand, for the rest of the process. Their lookup ends on libcurl's
+    // own thread, which touches only its own data, in a libcurl kept loaded (prepareTransfers).
+    LeftInLookup,
+};
+
 // Runs the transfer in a multi handle of its own, so that its wait for the network can be woken
 // (wakeAllTransfers) rather than sleeping until libcurl next calls back.
-CURLcode performWatched(CURL* handle, TransferAbandoned abandoned, const void* context) {
+TransferEnd performWatched(CURL* handle, TransferWatch& watch, CURLcode& result) {
+    result = CURLE_FAILED_INIT;
     CURLM* multi = curl_multi_init();
     if (multi == nullptr) {
-        return CURLE_FAILED_INIT;
+        return TransferEnd::Removed;
     }
-    CURLcode result = CURLE_FAILED_INIT;
     if (curl_multi_add_handle(multi, handle) == CURLM_OK) {
+        bool leave = false;
         {
             const ListedTransfer listed(multi);
             for (;;) {
-                if (transferToEnd(abandoned, context)) {
-                    result = CURLE_ABORTED_BY_CALLBACK;
-                    break;
+                if (transferToEnd(watch.abandoned, watch.context)) {
+                    watch.ended = true;
+                    if (!watch.lookupsWatched || !watch.lookupUnderWay) {
+                        break;
+                    }
+                    // Ended now, it would wait for its lookup at the clean-up. A stop leaves it as
+                    // it stands; an abandoned one runs on, taking nothing, until its lookup is
+                    // over or the stop comes, so that only a stop leaves anything behind.
+                    if (taskStopRequested()) {
+                        leave = true;
+                        break;
+                    }
                 }
                 int running = 0;
                 if (curl_multi_perform(multi, &running) != CURLM_OK) {
@@ -196,10 +257,16 @@ CURLcode performWatched(CURL* handle, TransferAbandoned abandoned, const void* c
                 }
             }
         }
+        if (watch.ended) {
+            result = CURLE_ABORTED_BY_CALLBACK;
+        }
+        if (leave) {
+            return TransferEnd::LeftInLookup;
+        }
         curl_multi_remove_handle(multi, handle);
     }
     curl_multi_cleanup(multi);
-    return result;
+    return TransferEnd::Removed;
 }
 
 } // namespace
@@ -232,9 +299,10 @@ int httpGetToStream(const std::string& url, ReplySink& sink, float timeoutSecond
     if (handle == nullptr) {
         return CURLE_FAILED_INIT;
     }
-    CURLcode result = configure(handle, {url.c_str(), &sink, wholeSeconds(timeoutSeconds)});
-    if (result == CURLE_OK) {
-        result = performWatched(handle, abandoned, context);
+    TransferWatch watch{&sink, abandoned, context};
+    CURLcode result = configure(handle, {url.c_str(), &watch, wholeSeconds(timeoutSeconds)});
+    if (result == CURLE_OK && performWatched(handle, watch, result) == TransferEnd::LeftInLookup) {
+        return static_cast<int>(result);
     }
     curl_easy_cleanup(handle);
     return static_cast<int>(result);

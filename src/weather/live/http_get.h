@@ -17,8 +17,8 @@ struct ReplySink {
     bool overflowed = false; // the body passed the limit; the transfer was ended
 };
 
-// Asked whenever a transfer wakes (data, a wakeAllTransfers call, or once a second when nothing
-// comes); true ends it.
+// Asked for every piece of a reply and whenever a transfer wakes (a wakeAllTransfers call, or once
+// a second when nothing comes); true ends it.
 using TransferAbandoned = bool (*)(const void* context);
 
 // The protocols a request may use, on its first request and on every redirect, and the longest
@@ -45,8 +45,10 @@ int httpGetToStream(const std::string& url, ReplySink& sink, float timeoutSecond
 
 // Main thread, at plug-in start before any transfer: each refused option is logged again once, and
 // lookupsMayOutliveTransfers says whether an ended transfer may leave a name lookup under way to
-// libcurl's own thread rather than wait for it. Only while libcurl stays loaded for the rest of
-// the process, so that the thread finishes in it.
+// libcurl's own thread rather than wait for it: from 7.87 with libcurl's quick exit, before that
+// by leaving the transfer's handles as they stand (a few kilobytes and descriptors for the rest of
+// the process per lookup so left). Only while libcurl stays loaded for the rest of the process, so
+// that the thread finishes in it; libcurl's global clean-up must not run then.
 void prepareTransfers(bool lookupsMayOutliveTransfers);
 
 // Any thread: every transfer under way wakes and looks at once whether it is to end. Installed as

@@ -1,10 +1,12 @@
 // The one HTTP call against the simulated weather services on 127.0.0.1: what a reply, an error
 // page, a redirect and each failure give, the schemes it refuses, the bound on redirects and on a
 // reply's size, the time-out, and the two ways a transfer is ended early (a superseded task, the
-// disable or stop); and the same calls on an older libcurl, which lacks options of this one.
+// disable or stop), also while its reply keeps arriving; and the same calls on an older libcurl,
+// which lacks options of this one.
 
 #include "core/core.h"
 #include "harness/curl_option_refusals.h"
+#include "harness/slow_socket_reads.h"
 #include "simhost.h"
 #include "support/loopback_listener.h"
 #include "support/temp_sim_root.h"
@@ -275,6 +277,62 @@ TEST_F(HttpGet, FinishingAllTasksEndsEveryTransferUnderWayAtOnce) {
         EXPECT_FALSE(taskRunning(kinds[i]));
         EXPECT_EQ(results[i], CURLE_ABORTED_BY_CALLBACK);
     }
+}
+
+// The reads begun when the stop request was raised: finishAllTasks calls its waker right after.
+std::atomic<std::uint64_t> readsWhenStopped{0};
+const SlowSocketReads* slowReads = nullptr;
+
+void noteReadsThenWakeTransfers() {
+    readsWhenStopped = slowReads->readsBegun();
+    wakeAllTransfers();
+}
+
+// While a reply keeps arriving, one call into libcurl reads piece after piece; the abandon and the
+// stop are looked at for each piece, so the transfer ends within the read under way when asked.
+// Counted in reads, which a slow network (each read waits 15 ms) keeps coming, not timed.
+TEST_F(HttpGet, ATransferEndsWithinTheReadUnderWayWhileItsReplyKeepsArriving) {
+    // 4 MiB: hundreds of reads of at most 16 KiB, seconds from the end when asked.
+    behave(Mode::Garbage, 4u << 20);
+    const SlowSocketReads slow(portOfUrl(base_.c_str()), std::chrono::milliseconds(15));
+    slowReads = &slow;
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "the stop" : "superseded");
+        std::atomic<bool> superseded{false};
+        std::atomic<int> result{-1};
+        const std::uint64_t first = slow.readsBegun();
+        ASSERT_TRUE(launchTask(TaskKind::LiveWeatherDownload, [&] {
+            ReplySink sink;
+            result = httpGetToStream(
+                metarUrl(), sink, 1e6f,
+                [](const void* flag) {
+                    return static_cast<const std::atomic<bool>*>(flag)->load();
+                },
+                &superseded);
+        }));
+        // Well into the body (a bound against a hang only).
+        const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (slow.readsBegun() < first + 20 && std::chrono::steady_clock::now() < bound) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_GE(slow.readsBegun(), first + 20);
+        std::uint64_t asked = 0;
+        if (stop) {
+            setTaskStopWaker(&noteReadsThenWakeTransfers);
+            finishAllTasks();
+            setTaskStopWaker(&wakeAllTransfers);
+            asked = readsWhenStopped;
+        } else {
+            superseded = true;
+            asked = slow.readsBegun();
+            waitForTask(TaskKind::LiveWeatherDownload);
+        }
+        EXPECT_EQ(result, CURLE_ABORTED_BY_CALLBACK);
+        // The read under way when asked, and at most the one begun before the piece it brought
+        // was looked at.
+        EXPECT_LE(slow.readsBegun() - asked, 1u);
+    }
+    slowReads = nullptr;
 }
 
 } // namespace

@@ -1,11 +1,14 @@
-// The real plug-in disabled, and stopped, while it decodes a reply as large as the reply limit lets
-// through (synthetic): a METAR reply of hundreds of thousands of reports, and a forecast holding
-// millions of numbers. Each took 0.25 to 2.2 s to decode in full; the decode ends when asked, so
-// that the download holds the disable's frame and the stop a moment at most.
+// The real plug-in disabled, and stopped, while a large reply (synthetic) keeps arriving over a
+// slow network, and while one as large as the reply limit lets through decodes: a METAR reply of
+// hundreds of thousands of reports, and a forecast holding millions of numbers. Read whole, the
+// first takes seconds to arrive and each 0.25 to 2.2 s to decode; the transfer and the decode end
+// when asked, so that the download holds the disable's frame and the stop a moment at most.
 
 #include "weather/live/flights/plugin_flight.h"
 #include "weather/live/reply_folder.h"
 
+#include "harness/held_decode.h"
+#include "harness/slow_socket_reads.h"
 #include "support/fixture_text.h"
 #include "support/limit_filling_replies.h"
 #include "support/stop_bound.h"
@@ -14,57 +17,41 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <string>
 
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
-struct LargeReply {
-    const char* what;
-    const char* file; // in the reply folder
-    std::string (*fill)(const std::string& reply);
-};
+enum class End { Disable, Stop };
 
-const LargeReply largeReplies[] = {
-    {"a METAR reply of reports up to the limit", "metar/LSZH.xml", metarReportsFillingTheLimit},
-    {"a forecast of numbers up to the limit", "forecast.json", forecastFilledToTheLimit},
-};
-
-bool traced(const PluginFlight& flight, const std::string& code) {
-    std::ifstream in(flight.root().pluginFile("clmDebugPP.txt"));
-    for (std::string line; std::getline(in, line);) {
-        if (line.find("-> " + code) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
+std::string endName(End end) {
+    return end == End::Disable ? "Disable" : "Stop";
 }
 
-// A flight whose first download brings the large reply, with the trace on to tell when its decode
-// begins (and whether it ended). In real time, so that the download's wait for its replies, on the
-// plug-in's clock, lasts as long as their transfer may on a busy machine. Settings.json is
-// read-only: neither the disable nor the stop saves the settings, whose flush to a busy disk alone
-// can take longer than the bound.
+// A flight whose first download brings the large reply, put in the reply folder in place of the
+// file named. In real time, so that the download's wait for its replies, on the plug-in's clock,
+// lasts as long as their transfer may on a busy machine. Settings.json is read-only: neither the
+// disable nor the stop saves the settings, whose flush to a busy disk alone can take longer than
+// the bound.
 class LargeReplyFlight {
 public:
-    explicit LargeReplyFlight(const LargeReply& large) {
-        const fs::path file = replies_.path() / large.file;
-        writeTextFile(file, large.fill(readTextFile(file)));
-        flight_ = std::make_unique<PluginFlight>(replies_.path().string(),
-                                                 liveSettings(true, R"(,"enableTheDebugger":1)"),
+    LargeReplyFlight(const char* file, const std::function<std::string(const std::string&)>& fill) {
+        const fs::path path = replies_.path() / file;
+        writeTextFile(path, fill(readTextFile(path)));
+        flight_ = std::make_unique<PluginFlight>(replies_.path().string(), liveSettings(true),
                                                  realTimePace);
         fs::permissions(flight_->root().pluginFile("Settings.json"), fs::perms::owner_read,
                         fs::perm_options::replace);
     }
 
-    PluginFlight& flight() { return *flight_; }
-
-    // Frames until the decode of the first download has begun; false when it never did.
-    bool runUntilTheDecodeBegins() {
-        while (!traced(*flight_, "CLM0186S")) {
+    // Frames until reached() holds; false when 120 simulated seconds passed first.
+    bool runUntil(const std::function<bool()>& reached) const {
+        while (!reached()) {
             if (simhost::elapsedSeconds() > 120.0) {
                 return false;
             }
@@ -73,52 +60,120 @@ public:
         return true;
     }
 
-    // Whether the decode ran to its end, before or despite the disable or the stop.
-    bool decodeEnded() const { return traced(*flight_, "CLM0186E"); }
+    // Disables the plug-in as a scenario event, inside a frame, whose plug-in time is measured; or
+    // stops it, which the simulator does by disabling it first, and times the whole unload.
+    // Returns the milliseconds it took.
+    double end(End end) const {
+        if (end == End::Disable) {
+            simhost::startScenario(nlohmann::json{
+                {"events", {{{"at", simhost::elapsedSeconds()}, {"plugin", "disable"}}}}});
+            flight_->frame();
+            EXPECT_FALSE(simhost::plugins().front().enabled);
+            return simhost::frameTimesUs().back() / 1000.0;
+        }
+        const Clock::time_point start = Clock::now();
+        simhost::unloadPlugins();
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    }
 
 private:
     ReplyFolder replies_;
     std::unique_ptr<PluginFlight> flight_;
 };
 
-TEST(LargeReplyFlight, ADisableWhileALargeReplyDecodesHoldsItsFrameBriefly) {
-    for (const LargeReply& large : largeReplies) {
-        SCOPED_TRACE(large.what);
-        LargeReplyFlight flight(large);
-        ASSERT_TRUE(flight.runUntilTheDecodeBegins());
-        // The disable comes as a scenario event, inside a frame, whose plug-in time is measured.
-        simhost::startScenario(nlohmann::json{
-            {"events", {{{"at", simhost::elapsedSeconds()}, {"plugin", "disable"}}}}});
-        flight.flight().frame();
-        ASSERT_FALSE(simhost::plugins().front().enabled);
-        const double disableMs = simhost::frameTimesUs().back() / 1000.0;
-        std::cout << large.what << ": the disable's frame took " << disableMs << " ms"
-                  << (flight.decodeEnded() ? ", the decode ran to its end"
-                                           : ", the decode was stopped")
-                  << "\n";
-        EXPECT_LT(disableMs, stopBoundMs);
-        expectCleanFlight();
-    }
+// Half-way through each large reply, the number whose reading the test holds.
+constexpr const char* halfWayMarker = "31415.926";
+
+struct DecodeCase {
+    End end;
+    const char* what;
+    const char* file; // in the reply folder
+    std::string (*fill)(const std::string& reply);
+};
+
+// Every report's raw text, and every number of the forecast, is read as a number: the readings
+// after the hold tell how far the decode went on.
+const DecodeCase decodeCases[] = {
+    {End::Disable, "MetarReports", "metar/LSZH.xml",
+     [](const std::string& r) {
+         return metarReportsFilling(r, replySizeLimit, "1", halfWayMarker);
+     }},
+    {End::Disable, "ForecastNumbers", "forecast.json",
+     [](const std::string& f) { return forecastFilled(f, replySizeLimit, "0.5", halfWayMarker); }},
+    {End::Stop, "MetarReports", "metar/LSZH.xml",
+     [](const std::string& r) {
+         return metarReportsFilling(r, replySizeLimit, "1", halfWayMarker);
+     }},
+    {End::Stop, "ForecastNumbers", "forecast.json",
+     [](const std::string& f) { return forecastFilled(f, replySizeLimit, "0.5", halfWayMarker); }},
+};
+
+void PrintTo(const DecodeCase& c, std::ostream* out) {
+    *out << endName(c.end) << c.what;
+}
+void PrintTo(End end, std::ostream* out) {
+    *out << endName(end);
 }
 
-// The simulator stops a plug-in by disabling it first; the whole unload is timed.
-TEST(LargeReplyFlight, AStopWhileALargeReplyDecodesEndsSoon) {
-    using Clock = std::chrono::steady_clock;
-    for (const LargeReply& large : largeReplies) {
-        SCOPED_TRACE(large.what);
-        LargeReplyFlight flight(large);
-        ASSERT_TRUE(flight.runUntilTheDecodeBegins());
-        const Clock::time_point start = Clock::now();
-        simhost::unloadPlugins();
-        const double stopMs =
-            std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        std::cout << large.what << ": the stop and unload took " << stopMs << " ms"
-                  << (flight.decodeEnded() ? ", the decode ran to its end"
-                                           : ", the decode was stopped")
-                  << "\n";
-        EXPECT_LT(stopMs, stopBoundMs);
-        expectCleanFlight();
-    }
+class LargeReplyDecode : public ::testing::TestWithParam<DecodeCase> {};
+
+// The decode is held at the number half-way through its reply until the disable or the stop joins
+// its worker, after raising the stop request: it is certainly half-way when asked to end, however
+// fast the machine.
+TEST_P(LargeReplyDecode, TheDisableOrTheStopEndsItHalfWayAtOnce) {
+    const DecodeCase& c = GetParam();
+    const HeldDecode held(halfWayMarker);
+    const LargeReplyFlight flight(c.file, c.fill);
+    ASSERT_TRUE(flight.runUntil([&held] { return held.held(); }));
+    const double endMs = flight.end(c.end);
+    std::cout << endName(c.end) << c.what << ": the end took " << endMs << " ms, "
+              << held.readingsAfterTheHold() << " numbers read after it was asked\n";
+    ASSERT_TRUE(held.releasedByTheJoin());
+    // Up to the decode's next look at the stop request: a few hundred numbers at most, where the
+    // rest of the reply holds hundreds of thousands.
+    EXPECT_LT(held.readingsAfterTheHold(), 1000u);
+    EXPECT_LT(endMs, stopBoundMs);
+    expectCleanFlight();
 }
+
+std::string decodeCaseName(const ::testing::TestParamInfo<DecodeCase>& param) {
+    return endName(param.param.end) + param.param.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, LargeReplyDecode, ::testing::ValuesIn(decodeCases),
+                         decodeCaseName);
+
+// 12 MiB arriving at 15 ms a read of at most 16 KiB: most of ten seconds of reading.
+constexpr std::size_t arrivingBytes = 12u << 20;
+constexpr std::size_t readsOfTheWhole = arrivingBytes / (16u << 10);
+
+class LargeReplyArriving : public ::testing::TestWithParam<End> {};
+
+// One call into libcurl reads piece after piece while they keep coming; each piece looks at the
+// stop request, so the transfer ends within the read under way.
+TEST_P(LargeReplyArriving, TheDisableOrTheStopEndsItsTransferAtOnce) {
+    const End end = GetParam();
+    const LargeReplyFlight flight("metar/LSZH.xml", [](const std::string& reply) {
+        return metarReportsFilling(reply, arrivingBytes);
+    });
+    const SlowSocketReads slow(portOfUrl(simhost::weatherServiceUrl().c_str()),
+                               std::chrono::milliseconds(15));
+    // Well into the body, far from its end.
+    ASSERT_TRUE(flight.runUntil([&slow] { return slow.readsBegun() >= 40; }));
+    const double endMs = flight.end(end);
+    std::cout << endName(end) << " while the reply arrived: the end took " << endMs << " ms, after "
+              << slow.readsBegun() << " reads\n";
+    EXPECT_LT(endMs, stopBoundMs);
+    // Ended there, not read to its end.
+    EXPECT_LT(slow.readsBegun(), readsOfTheWhole / 2);
+    expectCleanFlight();
+}
+
+std::string arrivingCaseName(const ::testing::TestParamInfo<End>& param) {
+    return endName(param.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, LargeReplyArriving, ::testing::Values(End::Disable, End::Stop),
+                         arrivingCaseName);
 
 } // namespace

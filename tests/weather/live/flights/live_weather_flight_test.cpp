@@ -398,22 +398,28 @@ TEST_F(LiveWeatherFlight, ADisableDuringAStalledDownloadHoldsItsFrameBriefly) {
 }
 
 // A name server that never answers (a network or VPN down, a firewalled DNS) holds the first
-// download in the lookup of the METAR's public host: a disable 2 s into that lookup, and a stop at
-// the end of a flight with it pending, end the download at once (waiting for the lookup held each
-// until the resolver gave up, 148 s here), and the lookups left running end after the stop without
-// harm (a lookup that ended in a library unloaded with the plug-in would crash the simulator). Each
-// is flown by silent_resolver_flight in a user, mount and network namespace of its own, with the
-// settings file left unsaved.
-TEST_F(LiveWeatherFlight, ADisableOrStopDuringAHangingNameLookupHoldsItsFrameBriefly) {
+// download in the lookup of the METAR's public host: a disable 4 s into that lookup, a stop at the
+// end of a flight with it pending, and the stop of a download abandoned (superseded) during its
+// lookup, each end the download at once (waiting for the lookup held each until the resolver gave
+// up, 148 s here), and the lookups left running end after the stop without harm (a lookup that
+// ended in a library unloaded with the plug-in would crash the simulator). With the installed
+// libcurl its quick exit leaves the lookup behind; with the options 7.81 lacks refused, quick exit
+// among them, a transfer stopped in its lookup is left as it stands. Each is flown by
+// silent_resolver_flight in a user, mount and network namespace of its own, with the settings file
+// left unsaved.
+class HangingNameLookup : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(HangingNameLookup, ADisableOrStopDuringItHoldsItsFrameBriefly) {
+    const std::string libcurl = GetParam();
     const std::filesystem::path folder = makeTempFolder("silent-resolver-flight");
-    for (const std::string end : {"disable", "stop"}) {
+    for (const std::string end : {"disable", "stop", "abandon"}) {
         SCOPED_TRACE(end);
         const std::filesystem::path results = folder / (end + ".json");
         const std::filesystem::path output = folder / (end + ".txt");
         const std::string command = "unshare --user --map-root-user --mount --net '" +
                                     testpaths::binary("tests/harness/silent_resolver_flight") +
-                                    "' --end " + end + " --out '" + results.string() + "' >'" +
-                                    output.string() + "' 2>&1";
+                                    "' --end " + end + " --libcurl " + libcurl + " --out '" +
+                                    results.string() + "' >'" + output.string() + "' 2>&1";
         const int status = std::system(command.c_str());
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !std::filesystem::exists(results)) {
             ADD_FAILURE() << "no flight in a network namespace with a silent name server ("
@@ -422,7 +428,8 @@ TEST_F(LiveWeatherFlight, ADisableOrStopDuringAHangingNameLookupHoldsItsFrameBri
             continue;
         }
         const nlohmann::json r = nlohmann::json::parse(readTextFile(results));
-        std::cout << end << " 2 s into a hanging name lookup: " << r["end_ms"] << " ms\n";
+        std::cout << end << " during a hanging name lookup, libcurl " << libcurl << ": "
+                  << r["end_ms"] << " ms\n";
         ASSERT_FALSE(r["queries"].empty());
         EXPECT_EQ(r["queries"][0], "aviationweather.gov");
         EXPECT_LE(r["end_ms"].get<double>(), stopBoundMs);
@@ -441,8 +448,17 @@ TEST_F(LiveWeatherFlight, ADisableOrStopDuringAHangingNameLookupHoldsItsFrameBri
         if (end == "disable") {
             EXPECT_FALSE(r["enabled_after"].get<bool>());
         }
+        if (end == "abandon") {
+            EXPECT_EQ(r["result"], CURLE_ABORTED_BY_CALLBACK);
+        }
     }
     std::filesystem::remove_all(folder);
 }
+
+INSTANTIATE_TEST_SUITE_P(Libcurl, HangingNameLookup, ::testing::Values("installed", "7.81"),
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                             return param.param == std::string("installed") ? "Installed"
+                                                                            : "Options7_81";
+                         });
 
 } // namespace
