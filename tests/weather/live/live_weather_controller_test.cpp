@@ -375,7 +375,8 @@ TEST_F(LiveController, ADownloadForAnAbandonedAreaNeverApplies) {
     EXPECT_EQ(liveWeatherExchange.metarReply.find("LSZH"), std::string::npos);
     EXPECT_EQ(state().backwardIcao, "LSZH");
     EXPECT_EQ(state().backwardMetarPresent, 0);
-    // Every request answered is the new area's: the stalled one is never.
+    // No request of the abandoned area was made again: every request answered is the new
+    // area's. (The stalled one is held past the test's end, so it is never among them.)
     for (const simhost::WeatherRequest& r : simhost::weatherRequests()) {
         EXPECT_NE(queryParameter(r, "stationString"), "LSZH") << r.query;
     }
