@@ -1,11 +1,11 @@
-// Drawing: one offscreen Mesa (OSMesa) OpenGL context, current on the main thread for the whole
-// run, as the simulator's own context is for its plug-ins (they create and delete textures
-// outside their draw callbacks too). Each frame clears the screen and calls the draw callback of
-// every visible window, back to front, with the viewport and matrices set and published in the
-// view datarefs, so that a plug-in that reads them sees the state it draws in. Windows that are
-// popped out or in VR are drawn into a framebuffer object of their own size, so that the
-// screen's image of the frame stays whole without them; in frames that make pixels, each such
-// window's image is kept for screenshots.
+// Drawing: one offscreen Mesa (OSMesa) OpenGL context, made by the world's first reset and current
+// on the main thread for the whole run, as the simulator's own context is for its plug-ins (they
+// create and delete textures outside their draw callbacks too, from XPluginStart on). Each frame
+// clears the screen and calls the draw callback of every visible window, back to front, with the
+// viewport and matrices set and published in the view datarefs, so that a plug-in that reads them
+// sees the state it draws in. Windows that are popped out or in VR are drawn into a framebuffer
+// object of their own size, so that the screen's image of the frame stays whole without them; in
+// frames that make pixels, each such window's image is kept for screenshots.
 
 #include "hooks.h"
 #include "host_state.h"
@@ -14,13 +14,15 @@
 #include "XPLMGraphics.h"
 
 #define GL_GLEXT_PROTOTYPES
-#include <cstdlib>
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <GL/osmesa.h>
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <map>
+#include <set>
+#include <string>
 
 namespace simhost {
 
@@ -58,6 +60,9 @@ GlState& gl() {
     static GlState state;
     return state;
 }
+
+// A bound against a hang only: a new thread names itself as soon as it runs.
+constexpr double threadNamingBoundSeconds = 60.0;
 
 // The simulator's sky behind the windows, so that a translucent window shows in a screenshot.
 constexpr float skyRed = 0.42f, skyGreen = 0.55f, skyBlue = 0.68f;
@@ -310,12 +315,18 @@ bool ensureGlContext() {
         // own: frames stay deterministic, and ThreadSanitizer, which cannot see into Mesa, has no
         // uninstrumented threads to trip over. A value set by the caller is kept.
         setenv("LP_NUM_THREADS", "0", 0);
+        const std::set<std::string> threadsBefore = threadIds();
         g.context = OSMesaCreateContextExt(OSMESA_RGBA, 24, 8, 0, nullptr);
         if (!g.context) {
             g.failed = true;
             recordError("no OpenGL: the Mesa offscreen context could not be created");
             return false;
         }
+        const bool bound = bindScreen();
+        // The threads Mesa keeps (its shader cache's) bear the program's name until they have
+        // named themselves: none may be taken for a plug-in's worker.
+        waitUntilNamed(threadsBefore, threadNamingBoundSeconds);
+        return bound;
     }
     return bindScreen();
 }
@@ -369,6 +380,9 @@ void installGraphics() {
         gl().pixelsThisFrame = false;
         gl().pixelsDrawn = false;
         gl().awayImages.clear();
+        // As in the simulator, OpenGL is up before any plug-in starts: a plug-in may make its
+        // textures in XPluginStart, and the context's making is never a plug-in's time.
+        ensureGlContext();
     });
 }
 

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -316,5 +317,11 @@ double currentFrameTimeUs(); // so far in the running frame
 
 // The thread check: true on the main thread; otherwise counts the call and returns false.
 bool onMainThread(const char* function);
+
+// The ids of the process's threads (worker_threads.cpp).
+std::set<std::string> threadIds();
+// Waits, in wall time, until no thread but those in `before` bears the program's name, as a
+// thread a library started does until it has named itself; false when one still did at the bound.
+bool waitUntilNamed(const std::set<std::string>& before, double boundSeconds);
 
 } // namespace simhost

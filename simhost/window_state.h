@@ -69,8 +69,8 @@ WindowInfo describe(const Window& window);
 int screenWidthBoxels();
 int screenHeightBoxels();
 
-// Drawing (graphics.cpp): makes the host's OpenGL context current (creating it on first use);
-// false when there is none.
+// Drawing (graphics.cpp): makes the host's OpenGL context current; false when there is none. The
+// world's reset makes it, before any plug-in starts.
 bool ensureGlContext();
 // Waits for the last frame's drawing to land in the framebuffer.
 void finishDrawing();

@@ -5,7 +5,7 @@
 // workers between tasks names them "... idle" while they have none: such a thread still counts
 // while it is awake (woken for a task, or on its way back to its wait).
 
-#include "simhost.h"
+#include "host_state.h"
 
 #include <chrono>
 #include <filesystem>
@@ -86,6 +86,37 @@ std::size_t workerThreads() {
     std::set<std::string> left = runtimeThreads;
     left.insert(std::to_string(gettid()));
     return workerTids(left).size();
+}
+
+std::set<std::string> threadIds() {
+    std::set<std::string> ids;
+    std::error_code error;
+    for (const fs::directory_entry& task : fs::directory_iterator("/proc/self/task", error)) {
+        ids.insert(task.path().filename().string());
+    }
+    return ids;
+}
+
+bool waitUntilNamed(const std::set<std::string>& before, double boundSeconds) {
+    const std::string program = nameOf("/proc/self/comm");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(boundSeconds);
+    auto unnamed = [&] {
+        for (const std::string& tid : threadIds()) {
+            // A thread that ended since the listing has no name.
+            if (before.count(tid) == 0 &&
+                nameOf(fs::path("/proc/self/task") / tid / "comm") == program) {
+                return true;
+            }
+        }
+        return false;
+    };
+    while (unnamed()) {
+        if (std::chrono::steady_clock::now() >= end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
 }
 
 bool waitForWorkers(double boundSeconds) {

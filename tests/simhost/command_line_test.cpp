@@ -108,9 +108,9 @@ TEST_F(CommandLine, AFlightWritesTheReportTheTraceAndThePluginsFiles) {
     EXPECT_EQ(coverage["value"], nlohmann::json::parse("[0.25, 0.5, 0.75]"));
     EXPECT_EQ(report["datarefs"]["sim/time/total_flight_time_sec"]["reads"], 100);
     const auto log = report["log"].get<std::vector<std::string>>();
-    for (const char* line :
-         {"host_probe: menu Log", "host_probe: hello", "host_probe: message 109 from 0 vr=1",
-          "host_probe: nearest airport EGLL", "host_probe: stop"}) {
+    for (const char* line : {"host_probe: OpenGL at start: current", "host_probe: menu Log",
+                             "host_probe: hello", "host_probe: message 109 from 0 vr=1",
+                             "host_probe: nearest airport EGLL", "host_probe: stop"}) {
         EXPECT_NE(std::find(log.begin(), log.end(), line), log.end()) << line;
     }
     EXPECT_TRUE(report["off_thread_calls"].empty());

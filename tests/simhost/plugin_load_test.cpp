@@ -111,6 +111,15 @@ TEST_F(PluginLoading, TheRootHoldsTheSimulatorsFilesAndItsLog) {
     EXPECT_NE(text.find("host_probe: stop\n"), std::string::npos);
 }
 
+// As in the simulator, OpenGL is current before a plug-in starts: no graphics call has made it.
+TEST_F(PluginLoading, APluginFindsOpenGLCurrentAtItsStart) {
+    std::string error;
+    ASSERT_NE(simhost::loadPlugin(probePath(), error), 0) << error;
+    EXPECT_TRUE(hasLine("host_probe: OpenGL at start: current"));
+    simhost::unloadPlugins();
+    EXPECT_TRUE(simhost::errors().empty());
+}
+
 TEST_F(PluginLoading, LoadFailuresSayWhy) {
     std::string error;
     EXPECT_EQ(simhost::loadPlugin("/no/such/plugin.xpl", error), 0);

@@ -117,6 +117,16 @@ void launchLookup(const SettingsWindowServices* services, int station) {
     }
 }
 
+// Dear ImGui keeps its own copy of the text of the field being typed in and writes it back into
+// the bound string every frame. Called for that field only when its string was changed outside
+// it: the copy becomes the string, so the field shows it and writes back nothing older.
+int takeOutsideText(ImGuiInputTextCallbackData* data) {
+    const std::string& text = *static_cast<const std::string*>(data->UserData);
+    data->DeleteChars(0, data->BufTextLen);
+    data->InsertChars(0, text.data(), text.data() + text.size());
+    return 0;
+}
+
 bool anyLookup(const SettingsWindowServices* services, std::uint8_t StationMetarLookup::*flag) {
     for (int station = 0; station < searchedStationCount; ++station) {
         const StationMetarLookup* lookup = lookupOf(services, station);
@@ -179,8 +189,13 @@ void drawAirportColumn(const RowContext& context, int station, StationSearchStat
     std::string withoutLookup;
     std::string& icao = lookup ? lookup->icao : withoutLookup;
     ImGui::SetNextItemWidth(context.layout.childWidth / 6.0f);
-    ImGui::InputTextWithHint(airport.inputId, airport.hint, &icao,
-                             ImGuiInputTextFlags_CharsUppercase);
+    const bool changedOutside = icao != search.fieldText;
+    ImGui::InputTextWithHint(
+        airport.inputId, airport.hint, &icao,
+        ImGuiInputTextFlags_CharsUppercase |
+            (changedOutside ? ImGuiInputTextFlags_CallbackAlways : ImGuiInputTextFlags_None),
+        takeOutsideText, &icao);
+    search.fieldText = icao;
     CLM_RECORD_RECT(DrawnKind::TextInput, airport.inputId, icao, ImGui::GetItemRectMin(),
                     ImGui::GetItemRectMax(), ImGui::IsItemHovered());
     if (ImGui::IsItemClicked()) {

@@ -1,11 +1,11 @@
 // The real plug-in flown in process with live weather applying, its report exported and the
-// Weather Search airports looked up: past the start, the simulator's main thread starts no thread,
-// since every task runs on a worker that the start made.
+// Weather Search airports looked up, the settings window shown: the simulator's main thread starts
+// the plug-in's kept workers at its start and no thread after it, since every task runs on a
+// worker that the start made.
 
 #include "plugin/thread_starts/thread_starts.h"
 #include "ui/settings_window/settings_window_flight.h"
 
-#include "XPLMGraphics.h"
 #include "support/test_paths.h"
 #include "support/workers_caught_up.h"
 #include "weather/live/reply_folder.h"
@@ -66,7 +66,7 @@ private:
     ReplyFolder replies_;
 };
 
-TEST_F(ThreadStartsFlight, NoThreadIsStartedByTheMainThreadAfterTheStart) {
+TEST_F(ThreadStartsFlight, TheMainThreadStartsTheKeptWorkersAtTheStartAndNoThreadAfterIt) {
     writeTextFile(root().pluginFile("Settings.json"),
                   R"({"LiveWeatherSwitch":1,"onControlUseNOAAWhenAvailable":1,)"
                   R"("exportLiveWeatherDataEnabled":1})");
@@ -76,12 +76,14 @@ TEST_F(ThreadStartsFlight, NoThreadIsStartedByTheMainThreadAfterTheStart) {
     aircraft.trackDeg = 270;
     simhost::setAircraft(aircraft);
 
-    // The simulator's OpenGL is up before any plug-in starts: simhost makes its context (whose
-    // driver starts threads of its own) at the first graphics call.
-    int texture = 0;
-    XPLMGenerateTextureNumbers(&texture, 1);
-
+    // Counted from before the start: the start makes the kept workers, one per kind of task, and
+    // nothing else. simhost's OpenGL, whose driver keeps a thread of its own, is up before it.
+    countMainThreadStarts();
     start();
+    EXPECT_EQ(stopCountingMainThreadStarts(), static_cast<std::uint64_t>(taskKindCount));
+
+    // From then on none, through the splash, the settings window's first drawing (its font
+    // texture made), the Weather pages, the downloads, the lookups and the report's export.
     countMainThreadStarts();
     flyTo(warmUpPassed);
     ASSERT_TRUE(simhost::clickMenu({"Plugins", "Cirelumo", "Settings"}));

@@ -9,6 +9,8 @@
 #include "XPLMProcessing.h"
 #include "XPLMUtilities.h"
 
+#include <GL/gl.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -157,6 +159,8 @@ PLUGIN_API int XPluginStart(char* outName, char* outSig, char* outDesc) {
         const char* value = std::getenv(name);
         log(std::string(name) + "=" + (value ? value : "(unset)"));
     }
+    // The simulator's OpenGL is current before any plug-in starts; without a context, none.
+    log(std::string("OpenGL at start: ") + (glGetString(GL_VERSION) ? "current" : "none"));
 
     probe.flightTime = XPLMFindDataRef("sim/time/total_flight_time_sec");
     probe.zulu = XPLMFindDataRef("sim/time/zulu_time_sec");

@@ -1,7 +1,8 @@
 // The Weather tab's Live Weather and Weather Search sub-pages in flights of the real plug-in with
 // the simulated weather services answering from recorded replies near Zurich: the switch, the
 // status and reports of the decoded replies, Re-Check Now, Apply Now, the cloud presets, and the
-// airport lookups with their failures, the refused ICAO, the redownload and the refresh interval.
+// airport lookups with their failures, the refused ICAO, the redownload, the refresh interval and
+// a field being typed in when the refresh comes.
 
 #include "settings_window_flight.h"
 
@@ -69,6 +70,10 @@ protected:
 
     static void type(const std::string& field, const std::string& text) {
         ASSERT_TRUE(drawn::click(field));
+        pressKeys(text);
+    }
+    // Into the control that has the keyboard.
+    static void pressKeys(const std::string& text) {
         for (const char c : text) {
             simhost::keyDown(c, 0);
             simhost::runFrame();
@@ -263,6 +268,35 @@ TEST_F(WeatherTabFlight, TheRefreshIntervalChoiceSetsTheScheduleOfEveryFilledFie
     std::sort(relaunched.begin(), relaunched.end());
     EXPECT_EQ(relaunched, (std::vector<std::string>{"LSGG", "LSZH"}));
     EXPECT_EQ(arrivalLookup.icao, "LSGG");
+}
+
+// The scheduled refresh drops the blanks of a field still being typed in: the field, keeping
+// the keyboard, shows what was fetched and goes on from there.
+TEST_F(WeatherTabFlight, AFocusedFieldShowsTheTextTheScheduledRefreshFetched) {
+    startOnWeatherPage("{}", " Weather Search ");
+    type("##ICAOdep", "lszh");
+    ASSERT_TRUE(drawn::click(" Get Dep Weather "));
+    ASSERT_TRUE(flyUntil(lszhMetarShown, 30.0));
+    ASSERT_TRUE(drawn::click("##METARTimeSequence"));
+    ASSERT_TRUE(drawn::click("Every 5m"));
+    type("##ICAOarr", "ls gg");
+    ASSERT_EQ(drawn::find("##ICAOarr")->value, "LS GG");
+    const std::size_t before = requestCount();
+
+    // Nothing else clicked: the field keeps the keyboard until the refresh comes.
+    ASSERT_TRUE(flyUntil([] { return arrivalLookup.busy == 1; }, 400.0));
+    flyFor(0.5);
+    EXPECT_EQ(drawn::find("##ICAOarr")->value, "LSGG");
+    EXPECT_EQ(arrivalLookup.icao, "LSGG");
+    ASSERT_TRUE(flyUntil([&] { return requestCount() >= before + 2; }, 60.0));
+    std::vector<std::string> relaunched = metarStationsFrom(before);
+    std::sort(relaunched.begin(), relaunched.end());
+    EXPECT_EQ(relaunched, (std::vector<std::string>{"LSGG", "LSZH"}));
+
+    // Typing on edits the fetched text, not the one typed before.
+    pressKeys("x");
+    EXPECT_EQ(drawn::find("##ICAOarr")->value, "LSGGX");
+    EXPECT_EQ(arrivalLookup.icao, "LSGGX");
 }
 
 } // namespace
