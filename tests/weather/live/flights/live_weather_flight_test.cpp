@@ -416,7 +416,14 @@ TEST_P(HangingNameLookup, ADisableOrStopDuringItHoldsItsFrameBriefly) {
         SCOPED_TRACE(end);
         const std::filesystem::path results = folder / (end + ".json");
         const std::filesystem::path output = folder / (end + ".txt");
-        const std::string command = "unshare --user --map-root-user --mount --net '" +
+        // With 7.81's options, the downloads stopped in their lookup stay as they are until the
+        // process ends: LeakSanitizer, in a sanitized build, is told they are meant to.
+        const std::string leftLookups =
+            libcurl == "7.81" ? "LSAN_OPTIONS=suppressions='" +
+                                    testpaths::source("tests/sanitizer/lsan_left_lookups.supp") +
+                                    "':print_suppressions=0 "
+                              : "";
+        const std::string command = leftLookups + "unshare --user --map-root-user --mount --net '" +
                                     testpaths::binary("tests/harness/silent_resolver_flight") +
                                     "' --end " + end + " --libcurl " + libcurl + " --out '" +
                                     results.string() + "' >'" + output.string() + "' 2>&1";
