@@ -8,13 +8,16 @@
 // (--end stop: the disable and stop of the unload are measured). The plug-in is then unloaded and
 // the server answers every query, taken and to come, with "no such name", so that the lookups
 // left running end, after the stop, in the library they run in; the program waits for them.
+// With --end late-disable the download's time-out is the shortest, 5 s, and the disable comes 7 s
+// into the lookup, when the download has run out of time but its lookup has not ended.
 // With --end abandon there is no flight: a download made here, on a worker as the plug-in makes
 // them, is abandoned (superseded) two seconds into its lookup, and the stop of every task comes
 // two seconds after that (its time is measured).
 // With --libcurl 7.81 the options libcurl 7.81 does not know are refused, its quick exit among
 // them, as that libcurl refuses them; with --libcurl installed, the installed one is used as is.
 //
-// Usage: silent_resolver_flight --end disable|stop|abandon --libcurl installed|7.81 --out FILE.json
+// Usage: silent_resolver_flight --end disable|late-disable|stop|abandon --libcurl installed|7.81
+//        --out FILE.json
 // Writes {"end_ms", "queries" (the names asked, in order), "lookups_left_running" (threads left
 // at the end), "lookups_ended", "errors", "off_thread_calls", "log", and with --end abandon
 // "running_after_the_abandon" and the download's "result"}; exit 0 when it flew, 3
@@ -235,28 +238,32 @@ int fly(const std::string& end, bool olderLibcurl, const std::string& out) {
     if (end == "abandon") {
         result = abandonThenStop(server);
     } else {
-        // The longest time-out: only the ending can end the download so soon. Empty server
-        // variables keep the public services.
+        // The longest time-out, 60 s: only the ending can end the download so soon; or the
+        // shortest, 5 s, passed before the ending. Empty server variables keep the public
+        // services.
+        const bool late = end == "late-disable";
         const PluginFlight flight(
             testpaths::fixture("weather-service/zurich"),
-            liveSettings(true, R"(,"SELECTED_CONNECTION_TIMEOUT":6)"), realTimePace,
-            {{"CIRELUMO_METAR_SERVER", ""}, {"CIRELUMO_FORECAST_SERVER", ""}});
+            liveSettings(true, late ? R"(,"SELECTED_CONNECTION_TIMEOUT":0)"
+                                    : R"(,"SELECTED_CONNECTION_TIMEOUT":6)"),
+            realTimePace, {{"CIRELUMO_METAR_SERVER", ""}, {"CIRELUMO_FORECAST_SERVER", ""}});
         // A settings file left unsaved: the disable and the stop write nothing to disk, and what
         // is measured is the plug-in's own work.
         std::filesystem::permissions(flight.root().pluginFile("Settings.json"),
                                      std::filesystem::perms::owner_read |
                                          std::filesystem::perms::group_read |
                                          std::filesystem::perms::others_read);
-        // The first query, then four seconds of its lookup (a bound against a hang only).
+        // The first query, then four (or seven) seconds of its lookup (a bound against a hang
+        // only).
         const double bound = simhost::elapsedSeconds() + 300.0;
         while (server.names().empty() && simhost::elapsedSeconds() < bound) {
             flight.frame();
             server.take();
         }
-        flight.runTo(simhost::elapsedSeconds() + 4.0);
+        flight.runTo(simhost::elapsedSeconds() + (late ? 7.0 : 4.0));
         server.take();
 
-        if (end == "disable") {
+        if (end != "stop") {
             // As a scenario event, inside a frame, whose plug-in time is measured.
             simhost::startScenario(nlohmann::json{
                 {"events", {{{"at", simhost::elapsedSeconds()}, {"plugin", "disable"}}}}});
@@ -306,10 +313,11 @@ int main(int argc, char** argv) {
             out = argv[i + 1];
         }
     }
-    if (argc != 7 || (end != "disable" && end != "stop" && end != "abandon") ||
+    if (argc != 7 ||
+        (end != "disable" && end != "late-disable" && end != "stop" && end != "abandon") ||
         (libcurl != "installed" && libcurl != "7.81") || out.empty()) {
-        std::cerr << "usage: silent_resolver_flight --end disable|stop|abandon --libcurl "
-                     "installed|7.81 --out FILE.json\n";
+        std::cerr << "usage: silent_resolver_flight --end disable|late-disable|stop|abandon "
+                     "--libcurl installed|7.81 --out FILE.json\n";
         return 2;
     }
     try {

@@ -5,11 +5,14 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 // The longest a transfer sleeps before it looks again whether it was abandoned, as libcurl's own
 // progress calls; the task stop and a superseded download wake it at once (wakeAllTransfers).
@@ -70,9 +73,12 @@ struct TransferWatch {
     ReplySink* sink;
     TransferAbandoned abandoned;
     const void* context;
+    long timeoutSeconds;
     bool ended = false; // the stop or the abandon ended it
     // Where libcurl cannot leave a name lookup behind itself (before 7.87): whether a lookup is
-    // under way, from its start until the connection's socket is made for what it found.
+    // under way, from its start until the connection's socket is made for what it found. The
+    // time-out is then the transfer's own (performWatched), since libcurl's, passed during a
+    // lookup, would wait for the lookup inside libcurl, where no stop reaches it.
     bool lookupsWatched = false;
     bool lookupUnderWay = false;
 };
@@ -102,7 +108,6 @@ int connectionSocketMade(void* watched, curl_socket_t, curlsocktype) {
 struct TransferSetup {
     const char* url;
     TransferWatch* watch;
-    long timeoutSeconds;
 };
 
 // HTTP and HTTPS only, whatever the URL or a server's Location says and whatever this libcurl's
@@ -147,7 +152,7 @@ const SetupStep setupSteps[] = {
      }},
     {"CURLOPT_TIMEOUT",
      [](CURL* h, const TransferSetup& s) {
-         return curl_easy_setopt(h, CURLOPT_TIMEOUT, s.timeoutSeconds);
+         return curl_easy_setopt(h, CURLOPT_TIMEOUT, s.watch->timeoutSeconds);
      }},
     // Workers must not take signals for name look-ups' time-outs.
     {"CURLOPT_NOSIGNAL",
@@ -192,7 +197,8 @@ CURLcode configure(CURL* handle, const TransferSetup& setup) {
                              static_cast<void*>(setup.watch)) == CURLE_OK &&
             curl_easy_setopt(handle, CURLOPT_SOCKOPTFUNCTION, &connectionSocketMade) == CURLE_OK &&
             curl_easy_setopt(handle, CURLOPT_SOCKOPTDATA, static_cast<void*>(setup.watch)) ==
-                CURLE_OK;
+                CURLE_OK &&
+            curl_easy_setopt(handle, CURLOPT_TIMEOUT, 0L) == CURLE_OK;
     }
     return CURLE_OK;
 }
@@ -217,6 +223,16 @@ enum class TransferEnd : std::uint8_t {
     LeftInLookup,
 };
 
+// How long the transfer's poll may sleep: until libcurl's next timer (it returns early for them),
+// a wake-up, or the look at the abandon; where the time-out is the transfer's own, not past it.
+int pollMilliseconds(const TransferWatch& watch, Clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (!watch.lookupsWatched || left.count() <= 0 || left.count() >= watchIntervalMs) {
+        return watchIntervalMs;
+    }
+    return static_cast<int>(left.count());
+}
+
 // Runs the transfer in a multi handle of its own, so that its wait for the network can be woken
 // (wakeAllTransfers) rather than sleeping until libcurl next calls back.
 TransferEnd performWatched(CURL* handle, TransferWatch& watch, CURLcode& result) {
@@ -225,19 +241,23 @@ TransferEnd performWatched(CURL* handle, TransferWatch& watch, CURLcode& result)
     if (multi == nullptr) {
         return TransferEnd::Removed;
     }
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(watch.timeoutSeconds);
     if (curl_multi_add_handle(multi, handle) == CURLM_OK) {
         bool leave = false;
+        bool timedOut = false;
         {
             const ListedTransfer listed(multi);
             for (;;) {
-                if (transferToEnd(watch.abandoned, watch.context)) {
-                    watch.ended = true;
+                const bool late = watch.lookupsWatched && Clock::now() >= deadline;
+                if (late || transferToEnd(watch.abandoned, watch.context)) {
+                    timedOut = timedOut || late;
+                    watch.ended = watch.ended || !late;
                     if (!watch.lookupsWatched || !watch.lookupUnderWay) {
                         break;
                     }
                     // Ended now, it would wait for its lookup at the clean-up. A stop leaves it as
-                    // it stands; an abandoned one runs on, taking nothing, until its lookup is
-                    // over or the stop comes, so that only a stop leaves anything behind.
+                    // it stands; one abandoned or out of time runs on, taking nothing, until its
+                    // lookup is over or the stop comes, so that only a stop leaves anything behind.
                     if (taskStopRequested()) {
                         leave = true;
                         break;
@@ -251,14 +271,16 @@ TransferEnd performWatched(CURL* handle, TransferWatch& watch, CURLcode& result)
                     result = transferResult(multi);
                     break;
                 }
-                // Returns early for libcurl's own timers (the time-out among them).
-                if (curl_multi_poll(multi, nullptr, 0, watchIntervalMs, nullptr) != CURLM_OK) {
+                if (curl_multi_poll(multi, nullptr, 0, pollMilliseconds(watch, deadline),
+                                    nullptr) != CURLM_OK) {
                     break;
                 }
             }
         }
         if (watch.ended) {
             result = CURLE_ABORTED_BY_CALLBACK;
+        } else if (timedOut) {
+            result = CURLE_OPERATION_TIMEDOUT;
         }
         if (leave) {
             return TransferEnd::LeftInLookup;
@@ -299,8 +321,8 @@ int httpGetToStream(const std::string& url, ReplySink& sink, float timeoutSecond
     if (handle == nullptr) {
         return CURLE_FAILED_INIT;
     }
-    TransferWatch watch{&sink, abandoned, context};
-    CURLcode result = configure(handle, {url.c_str(), &watch, wholeSeconds(timeoutSeconds)});
+    TransferWatch watch{&sink, abandoned, context, wholeSeconds(timeoutSeconds)};
+    CURLcode result = configure(handle, {url.c_str(), &watch});
     if (result == CURLE_OK && performWatched(handle, watch, result) == TransferEnd::LeftInLookup) {
         return static_cast<int>(result);
     }

@@ -220,11 +220,17 @@ TEST_F(HttpGet, ARedirectChainEndsAfterFiveRedirects) {
     EXPECT_TRUE(sink.body.empty());
 }
 
+// On an older libcurl the transfer keeps the time-out itself, so that a lookup out of time is
+// never waited for inside libcurl: a stalled server meets the same end.
 TEST_F(HttpGet, AStalledServerEndsTheTransferAtTheTimeOut) {
     behave(Mode::Stall, 0, 30.0);
-    ReplySink sink;
-    EXPECT_EQ(httpGetToStream(metarUrl(), sink, 1.0f), CURLE_OPERATION_TIMEDOUT);
-    EXPECT_TRUE(sink.body.empty());
+    for (const bool older : {false, true}) {
+        SCOPED_TRACE(older ? "older libcurl" : "this libcurl");
+        const RefusedCurlOptions libcurl(older ? optionsUnknownTo7_81 : std::vector<CURLoption>{});
+        ReplySink sink;
+        EXPECT_EQ(httpGetToStream(metarUrl(), sink, 1.0f), CURLE_OPERATION_TIMEDOUT);
+        EXPECT_TRUE(sink.body.empty());
+    }
 }
 
 TEST_F(HttpGet, ASupersededTransferEndsWithoutItsTimeOut) {

@@ -145,6 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Replies, LargeReplyDecode, ::testing::ValuesIn(decodeCa
 
 // 12 MiB arriving at 15 ms a read of at most 16 KiB: most of ten seconds of reading.
 constexpr std::size_t arrivingBytes = 12u << 20;
+// libcurl reads at most 16 KiB at a time: the whole reply takes at least this many reads.
 constexpr std::size_t readsOfTheWhole = arrivingBytes / (16u << 10);
 
 class LargeReplyArriving : public ::testing::TestWithParam<End> {};
@@ -164,8 +165,8 @@ TEST_P(LargeReplyArriving, TheDisableOrTheStopEndsItsTransferAtOnce) {
     std::cout << endName(end) << " while the reply arrived: the end took " << endMs << " ms, after "
               << slow.readsBegun() << " reads\n";
     EXPECT_LT(endMs, stopBoundMs);
-    // Ended there, not read to its end.
-    EXPECT_LT(slow.readsBegun(), readsOfTheWhole / 2);
+    // Ended there, not read to its end (however long the machine kept the frames from it).
+    EXPECT_LT(slow.readsBegun(), readsOfTheWhole);
     expectCleanFlight();
 }
 

@@ -398,21 +398,21 @@ TEST_F(LiveWeatherFlight, ADisableDuringAStalledDownloadHoldsItsFrameBriefly) {
 }
 
 // A name server that never answers (a network or VPN down, a firewalled DNS) holds the first
-// download in the lookup of the METAR's public host: a disable 4 s into that lookup, a stop at the
-// end of a flight with it pending, and the stop of a download abandoned (superseded) during its
-// lookup, each end the download at once (waiting for the lookup held each until the resolver gave
-// up, 148 s here), and the lookups left running end after the stop without harm (a lookup that
-// ended in a library unloaded with the plug-in would crash the simulator). With the installed
-// libcurl its quick exit leaves the lookup behind; with the options 7.81 lacks refused, quick exit
-// among them, a transfer stopped in its lookup is left as it stands. Each is flown by
-// silent_resolver_flight in a user, mount and network namespace of its own, with the settings file
-// left unsaved.
+// download in the lookup of the METAR's public host: a disable 4 s into that lookup, one 7 s into
+// it with the download out of time after 5 s, a stop at the end of a flight with it pending, and
+// the stop of a download abandoned (superseded) during its lookup, each end the download at once
+// (waiting for the lookup held each until the resolver gave up, 148 s here), and the lookups left
+// running end after the stop without harm (a lookup that ended in a library unloaded with the
+// plug-in would crash the simulator). With the installed libcurl its quick exit leaves the lookup
+// behind; with the options 7.81 lacks refused, quick exit among them, a transfer stopped in its
+// lookup is left as it stands. Each is flown by silent_resolver_flight in a user, mount and network
+// namespace of its own, with the settings file left unsaved.
 class HangingNameLookup : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(HangingNameLookup, ADisableOrStopDuringItHoldsItsFrameBriefly) {
     const std::string libcurl = GetParam();
     const std::filesystem::path folder = makeTempFolder("silent-resolver-flight");
-    for (const std::string end : {"disable", "stop", "abandon"}) {
+    for (const std::string end : {"disable", "late-disable", "stop", "abandon"}) {
         SCOPED_TRACE(end);
         const std::filesystem::path results = folder / (end + ".json");
         const std::filesystem::path output = folder / (end + ".txt");
@@ -452,7 +452,7 @@ TEST_P(HangingNameLookup, ADisableOrStopDuringItHoldsItsFrameBriefly) {
                 EXPECT_EQ(line.find("Cirelumo:"), std::string::npos) << line;
             }
         }
-        if (end == "disable") {
+        if (end != "stop" && end != "abandon") {
             EXPECT_FALSE(r["enabled_after"].get<bool>());
         }
         if (end == "abandon") {
