@@ -264,11 +264,7 @@ int fly(const std::string& end, bool olderLibcurl, const std::string& out) {
         server.take();
 
         if (end != "stop") {
-            // As a scenario event, inside a frame, whose plug-in time is measured.
-            simhost::startScenario(nlohmann::json{
-                {"events", {{{"at", simhost::elapsedSeconds()}, {"plugin", "disable"}}}}});
-            flight.frame();
-            result["end_ms"] = simhost::frameTimesUs().back() / 1000.0;
+            result["end_ms"] = flight.disableInAFrame();
             result["enabled_after"] = simhost::plugins().front().enabled;
             result["errors"] = simhost::errors();
             result["off_thread_calls"] = simhost::offThreadCalls();

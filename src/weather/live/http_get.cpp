@@ -249,9 +249,10 @@ TransferEnd performWatched(CURL* handle, TransferWatch& watch, CURLcode& result)
             const ListedTransfer listed(multi);
             for (;;) {
                 const bool late = watch.lookupsWatched && Clock::now() >= deadline;
-                if (late || transferToEnd(watch.abandoned, watch.context)) {
+                const bool unwanted = transferToEnd(watch.abandoned, watch.context);
+                if (late || unwanted) {
                     timedOut = timedOut || late;
-                    watch.ended = watch.ended || !late;
+                    watch.ended = watch.ended || unwanted;
                     if (!watch.lookupsWatched || !watch.lookupUnderWay) {
                         break;
                     }

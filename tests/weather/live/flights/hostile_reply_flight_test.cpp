@@ -65,11 +65,9 @@ public:
     // Returns the milliseconds it took.
     double end(End end) const {
         if (end == End::Disable) {
-            simhost::startScenario(nlohmann::json{
-                {"events", {{{"at", simhost::elapsedSeconds()}, {"plugin", "disable"}}}}});
-            flight_->frame();
+            const double disableMs = flight_->disableInAFrame();
             EXPECT_FALSE(simhost::plugins().front().enabled);
-            return simhost::frameTimesUs().back() / 1000.0;
+            return disableMs;
         }
         const Clock::time_point start = Clock::now();
         simhost::unloadPlugins();

@@ -384,12 +384,8 @@ TEST_F(LiveWeatherFlight, ADisableDuringAStalledDownloadHoldsItsFrameBriefly) {
     ASSERT_TRUE(flight.runUntil([] { return simhost::stalledWeatherRequests() >= 1; }, 120));
     flight.runTo(simhost::elapsedSeconds() + 8.0);
     ASSERT_EQ(simhost::stalledWeatherRequests(), 1);
-    // The disable comes as a scenario event, inside a frame, whose plug-in time is measured.
-    simhost::startScenario(
-        nlohmann::json{{"events", {{{"at", simhost::elapsedSeconds()}, {"plugin", "disable"}}}}});
-    flight.frame();
+    const double disableMs = flight.disableInAFrame();
     ASSERT_FALSE(simhost::plugins().front().enabled);
-    const double disableMs = simhost::frameTimesUs().back() / 1000.0;
     std::cout << "disable 8 s into a stalled download: its frame took " << disableMs << " ms\n";
     // 3 to 8 ms with the load average at 40 on 8 cores; the old once-a-second look made it about
     // 0.75 s in this flight, whatever the load.

@@ -112,6 +112,15 @@ public:
 
     std::size_t requestCount() const { return simhost::weatherRequests().size(); }
 
+    // Disables the plug-in as a scenario event, inside one frame, whose plug-in time it returns
+    // in milliseconds.
+    double disableInAFrame() const {
+        simhost::startScenario(nlohmann::json{
+            {"events", {{{"at", simhost::elapsedSeconds()}, {"plugin", "disable"}}}}});
+        frame();
+        return simhost::frameTimesUs().back() / 1000.0;
+    }
+
 private:
     static constexpr double workerBoundSeconds = 120.0;
 
