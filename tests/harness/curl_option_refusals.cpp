@@ -3,18 +3,27 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <set>
 #include <vector>
 
 namespace {
 
 using Setopt = CURLcode (*)(CURL*, CURLoption, ...);
+using EasyCleanup = void (*)(CURL*);
 
 std::mutex refusedMutex;
 std::vector<CURLoption> refused; // guarded by refusedMutex
+
+// The stand-in for libcurl's default connect time-out, in milliseconds; 0 while none plays it.
+std::atomic<long> defaultConnectMs{0};
+// The handles given the stand-in, from their first option until their clean-up.
+std::mutex startedMutex;
+std::set<CURL*> started; // guarded by startedMutex
 
 bool isRefused(CURLoption option) {
     std::lock_guard<std::mutex> lock(refusedMutex);
@@ -22,17 +31,35 @@ bool isRefused(CURLoption option) {
 }
 
 // libcurl's own, looked up in libcurl itself: the program's name would find this one.
+template <typename Function> Function libcurls(const char* name) {
+    void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    void* found = library ? dlsym(library, name) : nullptr;
+    if (found == nullptr) {
+        std::fprintf(stderr, "libcurl's %s is not found\n", name);
+        std::abort();
+    }
+    return reinterpret_cast<Function>(found);
+}
+
 Setopt libcurlSetopt() {
-    static const Setopt setopt = [] {
-        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-        void* found = library ? dlsym(library, "curl_easy_setopt") : nullptr;
-        if (found == nullptr) {
-            std::fprintf(stderr, "libcurl's curl_easy_setopt is not found\n");
-            std::abort();
-        }
-        return reinterpret_cast<Setopt>(found);
-    }();
+    static const Setopt setopt = libcurls<Setopt>("curl_easy_setopt");
     return setopt;
+}
+
+// A handle's first option comes right after it was made: it starts with the stand-in then.
+void startWithTheStandIn(CURL* handle) {
+    const long standIn = defaultConnectMs.load();
+    if (standIn <= 0) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(startedMutex);
+    if (started.insert(handle).second) {
+        libcurlSetopt()(handle, CURLOPT_CONNECTTIMEOUT_MS, standIn);
+    }
+}
+
+bool isConnectTimeout(CURLoption option) {
+    return option == CURLOPT_CONNECTTIMEOUT || option == CURLOPT_CONNECTTIMEOUT_MS;
 }
 
 } // namespace
@@ -47,8 +74,27 @@ RefusedCurlOptions::~RefusedCurlOptions() {
     refused.clear();
 }
 
+ShortDefaultConnectTimeout::ShortDefaultConnectTimeout(std::chrono::milliseconds standIn) {
+    defaultConnectMs.store(static_cast<long>(standIn.count()));
+}
+
+ShortDefaultConnectTimeout::~ShortDefaultConnectTimeout() {
+    defaultConnectMs.store(0);
+}
+
+// curl_easy_init is left alone: the plug-in finds libcurl by its address.
+extern "C" void curl_easy_cleanup(CURL* handle) {
+    static const EasyCleanup cleanup = libcurls<EasyCleanup>("curl_easy_cleanup");
+    {
+        std::lock_guard<std::mutex> lock(startedMutex);
+        started.erase(handle);
+    }
+    cleanup(handle);
+}
+
 // In parentheses, as curl.h makes curl_easy_setopt a macro of its type checks.
 extern "C" CURLcode(curl_easy_setopt)(CURL* handle, CURLoption option, ...) {
+    startWithTheStandIn(handle);
     if (isRefused(option)) {
         return CURLE_UNKNOWN_OPTION;
     }
@@ -57,7 +103,11 @@ extern "C" CURLcode(curl_easy_setopt)(CURL* handle, CURLoption option, ...) {
     va_start(values, option);
     CURLcode result = CURLE_OK;
     if (option < CURLOPTTYPE_OBJECTPOINT) {
-        result = libcurlSetopt()(handle, option, va_arg(values, long));
+        const long value = va_arg(values, long);
+        const long standIn = defaultConnectMs.load();
+        result = isConnectTimeout(option) && value == 0 && standIn > 0
+                     ? libcurlSetopt()(handle, CURLOPT_CONNECTTIMEOUT_MS, standIn)
+                     : libcurlSetopt()(handle, option, value);
     } else if (option < CURLOPTTYPE_FUNCTIONPOINT) {
         result = libcurlSetopt()(handle, option, va_arg(values, void*));
     } else if (option < CURLOPTTYPE_OFF_T) {

@@ -1,10 +1,13 @@
 #pragma once
-// curl_easy_setopt as the code of a test program linked with this, and every plug-in the program
-// loads, calls it: each option goes on to the loaded libcurl, but those a RefusedCurlOptions
-// names, which are refused with CURLE_UNKNOWN_OPTION, as a libcurl too old to know them does.
+// curl_easy_setopt and curl_easy_cleanup as the code of a test program linked with this, and every
+// plug-in the program loads, calls them: each option goes on to the loaded libcurl, but those a
+// RefusedCurlOptions names, which are refused with CURLE_UNKNOWN_OPTION, as a libcurl too old to
+// know them does; and while a ShortDefaultConnectTimeout lives, libcurl's default connect time-out
+// is played by a shorter one.
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <vector>
 
 class RefusedCurlOptions {
@@ -13,6 +16,18 @@ public:
     ~RefusedCurlOptions(); // every option taken again
     RefusedCurlOptions(const RefusedCurlOptions&) = delete;
     RefusedCurlOptions& operator=(const RefusedCurlOptions&) = delete;
+};
+
+// libcurl's default connect time-out, 300 s, also bounds a name lookup. While one of these lives,
+// the given time stands in for it: a handle starts with it (from its first option on), and
+// CURLOPT_CONNECTTIMEOUT(_MS) set to 0, which means the default, sets it. What the default does
+// after five minutes then shows in seconds, for a caller that sets no connect time-out or sets 0.
+class ShortDefaultConnectTimeout {
+public:
+    explicit ShortDefaultConnectTimeout(std::chrono::milliseconds standIn);
+    ~ShortDefaultConnectTimeout(); // libcurl's own default again
+    ShortDefaultConnectTimeout(const ShortDefaultConnectTimeout&) = delete;
+    ShortDefaultConnectTimeout& operator=(const ShortDefaultConnectTimeout&) = delete;
 };
 
 // What libcurl 7.81 (Ubuntu 22.04's) does not know of the options the plug-in sets.

@@ -1,27 +1,33 @@
 // The real plug-in flown in real time where name lookups never end: run inside
-// `unshare --user --map-root-user --mount --net`, it brings the namespace's loopback up, binds a
-// name server on 127.0.0.1:53 that takes every query and answers none (a network or VPN down, a
-// firewalled DNS), and bind-mounts a resolv.conf naming only that server, with time-outs that
-// outlast the flight. The plug-in asks the public services (no server variables), so its first
-// download hangs in the lookup of the METAR's host. Four seconds into that lookup the plug-in is
-// disabled (--end disable: the disable's frame is measured) or stopped at the end of the flight
-// (--end stop: the disable and stop of the unload are measured). The plug-in is then unloaded and
-// the server answers every query, taken and to come, with "no such name", so that the lookups
-// left running end, after the stop, in the library they run in; the program waits for them.
+// `unshare --user --map-root-user --mount --net`, it brings the namespace's loopback up, binds
+// three name servers on 127.0.0.1, .2 and .3, port 53, that take every query and answer none (a
+// network or VPN down, a firewalled DNS), and bind-mounts a resolv.conf naming only those, asked
+// for 30 s five times (the lookups give up after some 450 s). The plug-in asks the public services
+// (no server variables), so its first download hangs in the lookup of the METAR's host. Four
+// seconds into that lookup (or --at SECONDS) the plug-in is disabled (--end disable: the
+// disable's frame is measured) or stopped at the end of the flight (--end stop: the disable and
+// stop of the unload are measured). The plug-in is then unloaded and the servers answer every
+// query, taken and to come, with "no such name", so that the lookups left running end, after the
+// stop, in the library they run in; the program waits for them.
 // With --end late-disable the download's time-out is the shortest, 5 s, and the disable comes 7 s
-// into the lookup, when the download has run out of time but its lookup has not ended.
+// into the lookup (or at --at), when the download has run out of time but its lookup has not
+// ended.
 // With --end abandon there is no flight: a download made here, on a worker as the plug-in makes
 // them, is abandoned (superseded) two seconds into its lookup, and the stop of every task comes
-// two seconds after that (its time is measured).
+// two seconds after that (its time is measured). --end late-abandon does the same with a download
+// whose time-out, 1 s, has passed when it is abandoned.
 // With --libcurl 7.81 the options libcurl 7.81 does not know are refused, its quick exit among
 // them, as that libcurl refuses them; with --libcurl installed, the installed one is used as is.
+// With --connect-default SECONDS that time stands in for libcurl's default connect time-out,
+// 300 s, which also bounds a lookup: what the default does after five minutes shows in seconds.
 //
-// Usage: silent_resolver_flight --end disable|late-disable|stop|abandon --libcurl installed|7.81
-//        --out FILE.json
+// Usage: silent_resolver_flight --end disable|late-disable|stop|abandon|late-abandon
+//        --libcurl installed|7.81 --out FILE.json [--at SECONDS] [--connect-default SECONDS]
 // Writes {"end_ms", "queries" (the names asked, in order), "lookups_left_running" (threads left
-// at the end), "lookups_ended", "errors", "off_thread_calls", "log", and with --end abandon
-// "running_after_the_abandon" and the download's "result"}; exit 0 when it flew, 3
-// when the namespace could not be set up (with a line on standard error), 2 for a bad command line.
+// at the end), "lookups_ended", "errors", "off_thread_calls", "log", and with --end abandon or
+// late-abandon "running_after_the_abandon" and the download's "result"}; exit 0 when it flew, 3
+// when the namespace could not be set up (with a line on standard error), 2 for a bad command
+// line.
 
 #include "core/core.h"
 #include "harness/curl_option_refusals.h"
@@ -42,11 +48,14 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -75,47 +84,73 @@ void bringLoopbackUp() {
     ::close(control);
 }
 
-// Only the silent server, asked for 30 s five times: no lookup ends during the flight.
+// The silent servers' addresses, 127.0.0.1 to .3.
+constexpr int silentServerCount = 3;
+in_addr_t silentServerAddress(int server) {
+    return htonl(INADDR_LOOPBACK + static_cast<in_addr_t>(server));
+}
+
+// Only the silent servers, each asked for 30 s five times: no lookup ends during the flight.
 void pointNameLookupsAtLoopback(const std::filesystem::path& folder) {
     const std::filesystem::path conf = folder / "resolv.conf";
-    std::ofstream(conf) << "nameserver 127.0.0.1\noptions timeout:30 attempts:5\n";
+    std::ofstream lines(conf);
+    for (int server = 0; server < silentServerCount; ++server) {
+        in_addr address{silentServerAddress(server)};
+        lines << "nameserver " << inet_ntoa(address) << "\n";
+    }
+    lines << "options timeout:30 attempts:5\n";
+    lines.close();
     if (::mount(conf.c_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) != 0) {
         throw SetUpFailed("cannot bind-mount a resolv.conf over /etc/resolv.conf (not in a mount "
                           "namespace of our own?)");
     }
 }
 
-// A name server on 127.0.0.1:53 that takes every query and answers none until told.
-class SilentNameServer {
+// The name servers on port 53 of the silent addresses: they take every query and answer none
+// until told.
+class SilentNameServers {
 public:
-    SilentNameServer() {
-        socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(53);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (socket_ < 0 ||
-            ::bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-            throw SetUpFailed("cannot bind a name server on 127.0.0.1:53");
+    SilentNameServers() {
+        for (int server = 0; server < silentServerCount; ++server) {
+            int& socket = sockets_[server];
+            socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(53);
+            address.sin_addr.s_addr = silentServerAddress(server);
+            if (socket < 0 ||
+                ::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+                throw SetUpFailed("cannot bind a name server on port 53 of 127.0.0." +
+                                  std::to_string(server + 1));
+            }
         }
     }
-    ~SilentNameServer() { ::close(socket_); }
-    SilentNameServer(const SilentNameServer&) = delete;
-    SilentNameServer& operator=(const SilentNameServer&) = delete;
+    ~SilentNameServers() {
+        for (const int socket : sockets_) {
+            if (socket >= 0) {
+                ::close(socket);
+            }
+        }
+    }
+    SilentNameServers(const SilentNameServers&) = delete;
+    SilentNameServers& operator=(const SilentNameServers&) = delete;
 
     // Takes the queries come since the last call; their names are kept in order.
     void take() {
-        for (;;) {
-            Query query;
-            socklen_t length = sizeof query.from;
-            const ssize_t bytes = ::recvfrom(socket_, query.packet, sizeof query.packet, 0,
-                                             reinterpret_cast<sockaddr*>(&query.from), &length);
-            if (bytes <= 0) {
-                return;
+        for (const int socket : sockets_) {
+            for (;;) {
+                Query query;
+                query.socket = socket;
+                socklen_t length = sizeof query.from;
+                const ssize_t bytes = ::recvfrom(socket, query.packet, sizeof query.packet, 0,
+                                                 reinterpret_cast<sockaddr*>(&query.from), &length);
+                if (bytes <= 0) {
+                    break;
+                }
+                query.size = static_cast<std::size_t>(bytes);
+                query.questionEnd = questionEnd(query, names_);
+                queries_.push_back(query);
             }
-            query.size = static_cast<std::size_t>(bytes);
-            query.questionEnd = questionEnd(query, names_);
-            queries_.push_back(query);
         }
     }
     // Every query taken, now or before, gets "no such name".
@@ -129,6 +164,7 @@ public:
 
 private:
     struct Query {
+        int socket = -1; // the server's that took it
         unsigned char packet[512];
         std::size_t size = 0;
         std::size_t questionEnd = 0; // 0: no question that could be read
@@ -164,11 +200,11 @@ private:
         reply[2] = static_cast<unsigned char>(0x80 | (query.packet[2] & 0x79)); // a response
         reply[3] = 0x80 | 3;                                                    // no such name
         std::memset(reply + 6, 0, 6); // no answer, authority or additional records
-        ::sendto(socket_, reply, query.questionEnd, 0,
+        ::sendto(query.socket, reply, query.questionEnd, 0,
                  reinterpret_cast<const sockaddr*>(&query.from), sizeof query.from);
     }
 
-    int socket_ = -1;
+    int sockets_[silentServerCount] = {-1, -1, -1};
     std::vector<Query> queries_;
     std::size_t answered_ = 0;
     std::vector<std::string> names_;
@@ -179,19 +215,28 @@ double millisecondsSince(Clock::time_point start) {
 }
 
 // The first query, then the given seconds of wall time, the server taking queries meanwhile.
-void waitForTheLookup(SilentNameServer& server, double seconds) {
+void waitForTheLookup(SilentNameServers& servers, double seconds) {
     const Clock::time_point bound = Clock::now() + std::chrono::minutes(5);
-    while (server.names().empty() && Clock::now() < bound) {
+    while (servers.names().empty() && Clock::now() < bound) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        server.take();
+        servers.take();
     }
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    server.take();
+    servers.take();
 }
 
-// A download on the live weather download's worker, superseded during its lookup; then the stop
-// of every task, timed.
-nlohmann::json abandonThenStop(SilentNameServer& server) {
+// How a run ends and what it plays.
+struct Run {
+    std::string end;
+    bool olderLibcurl = false;
+    double at = 0.0;             // seconds into the lookup that the end comes; 0: the end's own
+    double connectDefault = 0.0; // seconds standing in for libcurl's default; 0: libcurl's own
+    std::string out;
+};
+
+// A download on the live weather download's worker, superseded two seconds into its lookup (out
+// of time by then when late); then the stop of every task, timed.
+nlohmann::json abandonThenStop(SilentNameServers& servers, bool late) {
     // Empty server variables keep the public services.
     setenv("CIRELUMO_METAR_SERVER", "", 1);
     setenv("CIRELUMO_FORECAST_SERVER", "", 1);
@@ -201,11 +246,11 @@ nlohmann::json abandonThenStop(SilentNameServer& server) {
     launchTask(TaskKind::LiveWeatherDownload, [&] {
         ReplySink sink;
         result = httpGetToStream(
-            metarQueryUrl("LSZH"), sink, 1e6f,
+            metarQueryUrl("LSZH"), sink, late ? 1.0f : 1e6f,
             [](const void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load(); },
             &superseded);
     });
-    waitForTheLookup(server, 2.0);
+    waitForTheLookup(servers, 2.0);
     superseded = true;
     wakeAllTransfers();
     std::this_thread::sleep_for(std::chrono::seconds(2));
@@ -222,102 +267,129 @@ nlohmann::json abandonThenStop(SilentNameServer& server) {
     return ended;
 }
 
-int fly(const std::string& end, bool olderLibcurl, const std::string& out) {
-    const RefusedCurlOptions libcurl(olderLibcurl ? optionsUnknownTo7_81
-                                                  : std::vector<CURLoption>{});
+// The plug-in flown until the given seconds into its first lookup, then disabled or stopped.
+nlohmann::json flyThenEnd(SilentNameServers& servers, const Run& run) {
+    // The longest time-out, 60 s: only the ending can end the download so soon; or the shortest,
+    // 5 s, passed before the ending. Empty server variables keep the public services.
+    const bool late = run.end == "late-disable";
+    const PluginFlight flight(testpaths::fixture("weather-service/zurich"),
+                              liveSettings(true, late ? R"(,"SELECTED_CONNECTION_TIMEOUT":0)"
+                                                      : R"(,"SELECTED_CONNECTION_TIMEOUT":6)"),
+                              realTimePace,
+                              {{"CIRELUMO_METAR_SERVER", ""}, {"CIRELUMO_FORECAST_SERVER", ""}});
+    // A settings file left unsaved: the disable and the stop write nothing to disk, and what is
+    // measured is the plug-in's own work.
+    std::filesystem::permissions(flight.root().pluginFile("Settings.json"),
+                                 std::filesystem::perms::owner_read |
+                                     std::filesystem::perms::group_read |
+                                     std::filesystem::perms::others_read);
+    // The first query (a bound against a hang only), then the time into its lookup.
+    const double bound = simhost::elapsedSeconds() + 300.0;
+    while (servers.names().empty() && simhost::elapsedSeconds() < bound) {
+        flight.frame();
+        servers.take();
+    }
+    flight.runTo(simhost::elapsedSeconds() + (run.at > 0.0 ? run.at : late ? 7.0 : 4.0));
+    servers.take();
+
+    nlohmann::json result;
+    if (run.end != "stop") {
+        result["end_ms"] = flight.disableInAFrame();
+        result["enabled_after"] = simhost::plugins().front().enabled;
+        result["errors"] = simhost::errors();
+        result["off_thread_calls"] = simhost::offThreadCalls();
+        simhost::unloadPlugins();
+    } else {
+        result["errors"] = simhost::errors();
+        result["off_thread_calls"] = simhost::offThreadCalls();
+        const Clock::time_point start = Clock::now();
+        simhost::unloadPlugins();
+        result["end_ms"] = millisecondsSince(start);
+    }
+    result["log"] = simhost::logLines();
+    return result;
+}
+
+int fly(const Run& run) {
+    const RefusedCurlOptions libcurl(run.olderLibcurl ? optionsUnknownTo7_81
+                                                      : std::vector<CURLoption>{});
+    std::optional<ShortDefaultConnectTimeout> connectDefault;
+    if (run.connectDefault > 0.0) {
+        connectDefault.emplace(std::chrono::milliseconds(std::lround(run.connectDefault * 1000.0)));
+    }
     const std::filesystem::path scratch = makeTempFolder("silent-resolver");
     bringLoopbackUp();
-    SilentNameServer server;
+    SilentNameServers servers;
     pointNameLookupsAtLoopback(scratch);
     for (const char* proxy :
          {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"}) {
         unsetenv(proxy);
     }
 
-    nlohmann::json result;
-    if (end == "abandon") {
-        result = abandonThenStop(server);
-    } else {
-        // The longest time-out, 60 s: only the ending can end the download so soon; or the
-        // shortest, 5 s, passed before the ending. Empty server variables keep the public
-        // services.
-        const bool late = end == "late-disable";
-        const PluginFlight flight(
-            testpaths::fixture("weather-service/zurich"),
-            liveSettings(true, late ? R"(,"SELECTED_CONNECTION_TIMEOUT":0)"
-                                    : R"(,"SELECTED_CONNECTION_TIMEOUT":6)"),
-            realTimePace, {{"CIRELUMO_METAR_SERVER", ""}, {"CIRELUMO_FORECAST_SERVER", ""}});
-        // A settings file left unsaved: the disable and the stop write nothing to disk, and what
-        // is measured is the plug-in's own work.
-        std::filesystem::permissions(flight.root().pluginFile("Settings.json"),
-                                     std::filesystem::perms::owner_read |
-                                         std::filesystem::perms::group_read |
-                                         std::filesystem::perms::others_read);
-        // The first query, then four (or seven) seconds of its lookup (a bound against a hang
-        // only).
-        const double bound = simhost::elapsedSeconds() + 300.0;
-        while (server.names().empty() && simhost::elapsedSeconds() < bound) {
-            flight.frame();
-            server.take();
-        }
-        flight.runTo(simhost::elapsedSeconds() + (late ? 7.0 : 4.0));
-        server.take();
-
-        if (end != "stop") {
-            result["end_ms"] = flight.disableInAFrame();
-            result["enabled_after"] = simhost::plugins().front().enabled;
-            result["errors"] = simhost::errors();
-            result["off_thread_calls"] = simhost::offThreadCalls();
-            simhost::unloadPlugins();
-        } else {
-            result["errors"] = simhost::errors();
-            result["off_thread_calls"] = simhost::offThreadCalls();
-            const Clock::time_point start = Clock::now();
-            simhost::unloadPlugins();
-            result["end_ms"] = millisecondsSince(start);
-        }
-        result["log"] = simhost::logLines();
-    }
+    nlohmann::json result = run.end == "abandon" || run.end == "late-abandon"
+                                ? abandonThenStop(servers, run.end == "late-abandon")
+                                : flyThenEnd(servers, run);
     result["lookups_left_running"] = simhost::workerThreads();
 
     // The lookups left running end after the stop, in a library they must still have.
-    server.answerEveryQuery();
+    servers.answerEveryQuery();
     const Clock::time_point released = Clock::now();
     while (simhost::workerThreads() > 0 && millisecondsSince(released) < 60000.0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        server.answerEveryQuery();
+        servers.answerEveryQuery();
     }
     result["lookups_ended"] = simhost::workerThreads() == 0;
-    result["queries"] = server.names();
-    std::ofstream(out) << result.dump(2) << "\n";
+    result["queries"] = servers.names();
+    std::ofstream(run.out) << result.dump(2) << "\n";
     std::error_code ignored;
     std::filesystem::remove_all(scratch, ignored);
     return 0;
 }
 
+// A number of seconds, at least 0; -1 for anything else.
+double secondsIn(const std::string& text) {
+    char* end = nullptr;
+    const double seconds = std::strtod(text.c_str(), &end);
+    return end != text.c_str() && *end == '\0' && seconds >= 0.0 ? seconds : -1.0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string end, libcurl, out;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    Run run;
+    std::string libcurl;
+    bool understood = argc % 2 == 1;
+    for (int i = 1; understood && i + 1 < argc; i += 2) {
         const std::string name = argv[i];
+        const std::string value = argv[i + 1];
         if (name == "--end") {
-            end = argv[i + 1];
+            run.end = value;
         } else if (name == "--libcurl") {
-            libcurl = argv[i + 1];
+            libcurl = value;
         } else if (name == "--out") {
-            out = argv[i + 1];
+            run.out = value;
+        } else if (name == "--at") {
+            run.at = secondsIn(value);
+            understood = run.at > 0.0;
+        } else if (name == "--connect-default") {
+            run.connectDefault = secondsIn(value);
+            understood = run.connectDefault > 0.0;
+        } else {
+            understood = false;
         }
     }
-    if (argc != 7 ||
-        (end != "disable" && end != "late-disable" && end != "stop" && end != "abandon") ||
-        (libcurl != "installed" && libcurl != "7.81") || out.empty()) {
-        std::cerr << "usage: silent_resolver_flight --end disable|late-disable|stop|abandon "
-                     "--libcurl installed|7.81 --out FILE.json\n";
+    if (!understood ||
+        (run.end != "disable" && run.end != "late-disable" && run.end != "stop" &&
+         run.end != "abandon" && run.end != "late-abandon") ||
+        (libcurl != "installed" && libcurl != "7.81") || run.out.empty()) {
+        std::cerr << "usage: silent_resolver_flight --end "
+                     "disable|late-disable|stop|abandon|late-abandon --libcurl installed|7.81 "
+                     "--out FILE.json [--at SECONDS] [--connect-default SECONDS]\n";
         return 2;
     }
+    run.olderLibcurl = libcurl == "7.81";
     try {
-        return fly(end, libcurl == "7.81", out);
+        return fly(run);
     } catch (const SetUpFailed& failure) {
         std::cerr << "silent_resolver_flight: " << failure.what() << "\n";
         return 3;

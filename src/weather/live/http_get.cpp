@@ -6,9 +6,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <mutex>
 #include <string>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -82,6 +87,12 @@ struct TransferWatch {
     bool lookupsWatched = false;
     bool lookupUnderWay = false;
 };
+
+// libcurl's connect time-out, 300 s unless set, also bounds a name lookup, and when it passes
+// during one these libcurls wait for the lookup inside curl_multi_perform. Where lookups are
+// watched the transfer keeps its own time-out, and libcurl gets the longest connect time-out it
+// takes (about 24 days), which no download lasts.
+constexpr long connectTimeoutBeyondAnyLookup = INT_MAX / 1000;
 
 // Every piece of the reply looks at the stop and the abandon first: while data keeps coming, one
 // call of curl_multi_perform reads many pieces before the loop around it could look.
@@ -198,6 +209,8 @@ CURLcode configure(CURL* handle, const TransferSetup& setup) {
             curl_easy_setopt(handle, CURLOPT_SOCKOPTFUNCTION, &connectionSocketMade) == CURLE_OK &&
             curl_easy_setopt(handle, CURLOPT_SOCKOPTDATA, static_cast<void*>(setup.watch)) ==
                 CURLE_OK &&
+            curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, connectTimeoutBeyondAnyLookup) ==
+                CURLE_OK &&
             curl_easy_setopt(handle, CURLOPT_TIMEOUT, 0L) == CURLE_OK;
     }
     return CURLE_OK;
@@ -222,6 +235,16 @@ enum class TransferEnd : std::uint8_t {
     // own thread, which touches only its own data, in a libcurl kept loaded (prepareTransfers).
     LeftInLookup,
 };
+
+// A transfer's handles left for the rest of the process are meant to stay: a sanitized build's
+// leak check is told so, and still reports any other handle lost.
+void keptUntilTheProcessEnds(const void* handle) {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_ignore_object(handle);
+#else
+    static_cast<void>(handle);
+#endif
+}
 
 // How long the transfer's poll may sleep: until libcurl's next timer (it returns early for them),
 // a wake-up, or the look at the abandon; where the time-out is the transfer's own, not past it.
@@ -284,6 +307,8 @@ TransferEnd performWatched(CURL* handle, TransferWatch& watch, CURLcode& result)
             result = CURLE_OPERATION_TIMEDOUT;
         }
         if (leave) {
+            keptUntilTheProcessEnds(multi);
+            keptUntilTheProcessEnds(handle);
             return TransferEnd::LeftInLookup;
         }
         curl_multi_remove_handle(multi, handle);

@@ -393,39 +393,53 @@ TEST_F(LiveWeatherFlight, ADisableDuringAStalledDownloadHoldsItsFrameBriefly) {
     expectCleanFlight();
 }
 
-// A name server that never answers (a network or VPN down, a firewalled DNS) holds the first
-// download in the lookup of the METAR's public host: a disable 4 s into that lookup, one 7 s into
-// it with the download out of time after 5 s, a stop at the end of a flight with it pending, and
-// the stop of a download abandoned (superseded) during its lookup, each end the download at once
-// (waiting for the lookup held each until the resolver gave up, 148 s here), and the lookups left
-// running end after the stop without harm (a lookup that ended in a library unloaded with the
+// Name servers that never answer (a network or VPN down, a firewalled DNS) hold the first
+// download in the lookup of the METAR's public host. Each ending below ends the download at once
+// (waiting for the lookup held each until the resolver gave up, 446 s here), and the lookups
+// left running end after the stop without harm (a lookup that ended in a library unloaded with the
 // plug-in would crash the simulator). With the installed libcurl its quick exit leaves the lookup
 // behind; with the options 7.81 lacks refused, quick exit among them, a transfer stopped in its
-// lookup is left as it stands. Each is flown by silent_resolver_flight in a user, mount and network
-// namespace of its own, with the settings file left unsaved.
+// lookup is left as it stands, and libcurl's default connect time-out, five minutes, which also
+// bounds a lookup and would then wait for it inside libcurl, is played by 2 s: a plug-in that left
+// it in force would hold each ending. Each is flown by silent_resolver_flight in a user, mount and
+// network namespace of its own, with the settings file left unsaved.
+struct HangingLookupEnd {
+    const char* end; // silent_resolver_flight's --end
+    const char* what;
+    bool olderLibcurlOnly = false;
+};
+const HangingLookupEnd hangingLookupEnds[] = {
+    {"disable", "a disable 4 s into the lookup"},
+    {"late-disable", "a disable 7 s into it, the download out of time after 5 s"},
+    {"stop", "a stop at the end of a flight with it pending"},
+    {"abandon", "the stop of a download abandoned (superseded) during its lookup"},
+    // Where the transfer keeps its time-out itself: out of time, then abandoned, it reports its
+    // abandon.
+    {"late-abandon", "the stop of a download abandoned after its 1-s time-out", true},
+};
+
 class HangingNameLookup : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(HangingNameLookup, ADisableOrStopDuringItHoldsItsFrameBriefly) {
     const std::string libcurl = GetParam();
+    const bool olderLibcurl = libcurl == "7.81";
     const std::filesystem::path folder = makeTempFolder("silent-resolver-flight");
-    for (const std::string end : {"disable", "late-disable", "stop", "abandon"}) {
-        SCOPED_TRACE(end);
+    for (const HangingLookupEnd& c : hangingLookupEnds) {
+        if (c.olderLibcurlOnly && !olderLibcurl) {
+            continue;
+        }
+        const std::string end = c.end;
+        SCOPED_TRACE(c.what);
         const std::filesystem::path results = folder / (end + ".json");
         const std::filesystem::path output = folder / (end + ".txt");
-        // With 7.81's options, the downloads stopped in their lookup stay as they are until the
-        // process ends: LeakSanitizer, in a sanitized build, is told they are meant to.
-        const std::string leftLookups =
-            libcurl == "7.81" ? "LSAN_OPTIONS=suppressions='" +
-                                    testpaths::source("tests/sanitizer/lsan_left_lookups.supp") +
-                                    "':print_suppressions=0 "
-                              : "";
-        const std::string command = leftLookups + "unshare --user --map-root-user --mount --net '" +
+        const std::string command = "unshare --user --map-root-user --mount --net '" +
                                     testpaths::binary("tests/harness/silent_resolver_flight") +
-                                    "' --end " + end + " --libcurl " + libcurl + " --out '" +
+                                    "' --end " + end + " --libcurl " + libcurl +
+                                    (olderLibcurl ? " --connect-default 2" : "") + " --out '" +
                                     results.string() + "' >'" + output.string() + "' 2>&1";
         const int status = std::system(command.c_str());
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !std::filesystem::exists(results)) {
-            ADD_FAILURE() << "no flight in a network namespace with a silent name server ("
+            ADD_FAILURE() << "no flight in a network namespace with silent name servers ("
                           << command << ", status " << status << "):\n"
                           << readTextFile(output);
             continue;
@@ -448,11 +462,16 @@ TEST_P(HangingNameLookup, ADisableOrStopDuringItHoldsItsFrameBriefly) {
                 EXPECT_EQ(line.find("Cirelumo:"), std::string::npos) << line;
             }
         }
-        if (end != "stop" && end != "abandon") {
+        if (end == "disable" || end == "late-disable") {
             EXPECT_FALSE(r["enabled_after"].get<bool>());
         }
-        if (end == "abandon") {
+        if (end == "abandon" || end == "late-abandon") {
             EXPECT_EQ(r["result"], CURLE_ABORTED_BY_CALLBACK);
+            // Before 7.87 an abandoned download waits on its worker, taking nothing, until its
+            // lookup ends or the stop comes: neither had come two seconds after the abandon.
+            if (olderLibcurl) {
+                EXPECT_TRUE(r["running_after_the_abandon"].get<bool>());
+            }
         }
     }
     std::filesystem::remove_all(folder);
