@@ -141,30 +141,34 @@ std::string decodeCaseName(const ::testing::TestParamInfo<DecodeCase>& param) {
 INSTANTIATE_TEST_SUITE_P(Replies, LargeReplyDecode, ::testing::ValuesIn(decodeCases),
                          decodeCaseName);
 
-// 12 MiB arriving at 15 ms a read of at most 16 KiB: most of ten seconds of reading.
+// 12 MiB arriving at 15 ms a read of at most 16 KiB: at least 768 reads, 11.5 s.
 constexpr std::size_t arrivingBytes = 12u << 20;
-// libcurl reads at most 16 KiB at a time: the whole reply takes at least this many reads.
-constexpr std::size_t readsOfTheWhole = arrivingBytes / (16u << 10);
+// Held until the transfer is asked to end: well into the body, far from its end.
+constexpr std::uint64_t heldRead = 40;
 
 class LargeReplyArriving : public ::testing::TestWithParam<End> {};
 
 // One call into libcurl reads piece after piece while they keep coming; each piece looks at the
-// stop request, so the transfer ends within the read under way.
+// stop request, so the transfer ends within the read under way. The read is held until the disable
+// or the stop asks the transfer to end (abandoned first, then the stop, then the wake-up), so that
+// it is asked half-way through one of libcurl's bursts of reads on any machine; a transfer that
+// looked only between bursts reads on to the burst's end, tens of reads.
 TEST_P(LargeReplyArriving, TheDisableOrTheStopEndsItsTransferAtOnce) {
     const End end = GetParam();
     const LargeReplyFlight flight("metar/LSZH.xml", [](const std::string& reply) {
         return metarReportsFilling(reply, arrivingBytes);
     });
     const SlowSocketReads slow(portOfUrl(simhost::weatherServiceUrl().c_str()),
-                               std::chrono::milliseconds(15));
-    // Well into the body, far from its end.
-    ASSERT_TRUE(flight.runUntil([&slow] { return slow.readsBegun() >= 40; }));
+                               std::chrono::milliseconds(15), heldRead);
+    ASSERT_TRUE(flight.runUntil([&slow] { return slow.held(); }));
     const double endMs = flight.end(end);
-    std::cout << endName(end) << " while the reply arrived: the end took " << endMs << " ms, after "
-              << slow.readsBegun() << " reads\n";
+    std::cout << endName(end) << " while the reply arrived: the end took " << endMs << " ms, "
+              << slow.readsAfterTheWake() << " reads begun after it was asked, "
+              << slow.readsBegun() << " in all\n";
+    ASSERT_TRUE(slow.releasedByAWake());
+    // At most the one begun before the piece the held read brought was looked at.
+    EXPECT_LE(slow.readsAfterTheWake(), 1u);
     EXPECT_LT(endMs, stopBoundMs);
-    // Ended there, not read to its end (however long the machine kept the frames from it).
-    EXPECT_LT(slow.readsBegun(), readsOfTheWhole);
     expectCleanFlight();
 }
 
