@@ -47,7 +47,8 @@ struct DefaultsRowState {
 // One airport of the Weather Search page: the Get button's request (served in the same frame),
 // the empty-field error and how long the failure text has been shown. What the user types is the
 // airport lookup's own icao; fieldText is the text its field held when last drawn, so that a
-// change made outside the field (a launch drops the blanks) is told from one typed into it.
+// change made outside the field (a launch drops the blanks) is told from one typed into it, and
+// a key typed in the frame of that change is carried onto the changed text.
 struct StationSearchState {
     std::uint8_t lookupRequested = 0;
     std::uint8_t emptyIcaoError = 0;

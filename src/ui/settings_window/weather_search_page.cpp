@@ -4,6 +4,7 @@
 
 #include "ui/settings_window/column_sets.h"
 #include "ui/settings_window/drawn_controls.h"
+#include "ui/settings_window/typed_edit.h"
 #include "ui/settings_window/weather_pages.h"
 #include "ui/settings_window/weather_texts.h"
 
@@ -117,13 +118,26 @@ void launchLookup(const SettingsWindowServices* services, int station) {
     }
 }
 
+// The field's text when last drawn and the string it is bound to, changed outside it since.
+struct FieldTexts {
+    const std::string* shownBefore;
+    const std::string* outside;
+};
+
 // Dear ImGui keeps its own copy of the text of the field being typed in and writes it back into
 // the bound string every frame. Called for that field only when its string was changed outside
-// it: the copy becomes the string, so the field shows it and writes back nothing older.
+// it: the copy becomes the string, so the field shows it and writes back nothing older. A key of
+// this frame is already in the copy; it is carried over, not lost.
 int takeOutsideText(ImGuiInputTextCallbackData* data) {
-    const std::string& text = *static_cast<const std::string*>(data->UserData);
+    const FieldTexts& texts = *static_cast<const FieldTexts*>(data->UserData);
+    const TextWithCursor kept = carryTypedEdit(
+        *texts.shownBefore, std::string_view(data->Buf, static_cast<std::size_t>(data->BufTextLen)),
+        *texts.outside);
     data->DeleteChars(0, data->BufTextLen);
-    data->InsertChars(0, text.data(), text.data() + text.size());
+    data->InsertChars(0, kept.text.data(), kept.text.data() + kept.text.size());
+    data->CursorPos = static_cast<int>(kept.cursor);
+    data->SelectionStart = data->CursorPos;
+    data->SelectionEnd = data->CursorPos;
     return 0;
 }
 
@@ -190,11 +204,12 @@ void drawAirportColumn(const RowContext& context, int station, StationSearchStat
     std::string& icao = lookup ? lookup->icao : withoutLookup;
     ImGui::SetNextItemWidth(context.layout.childWidth / 6.0f);
     const bool changedOutside = icao != search.fieldText;
+    FieldTexts texts{&search.fieldText, &icao};
     ImGui::InputTextWithHint(
         airport.inputId, airport.hint, &icao,
         ImGuiInputTextFlags_CharsUppercase |
             (changedOutside ? ImGuiInputTextFlags_CallbackAlways : ImGuiInputTextFlags_None),
-        takeOutsideText, &icao);
+        takeOutsideText, &texts);
     search.fieldText = icao;
     CLM_RECORD_RECT(DrawnKind::TextInput, airport.inputId, icao, ImGui::GetItemRectMin(),
                     ImGui::GetItemRectMax(), ImGui::IsItemHovered());

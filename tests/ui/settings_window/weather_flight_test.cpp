@@ -68,6 +68,26 @@ protected:
         return stations;
     }
 
+    // Both lookups run at once: answered in either order.
+    static std::vector<std::string> sortedMetarStationsFrom(std::size_t first) {
+        std::vector<std::string> stations = metarStationsFrom(first);
+        std::sort(stations.begin(), stations.end());
+        return stations;
+    }
+
+    // LSZH fetched, so that the scheduled refresh runs, every 5 minutes, and "ls gg" typed into
+    // the arrival field, which keeps the keyboard.
+    void typeLsGgWithTheRefreshEveryFiveMinutes() {
+        startOnWeatherPage("{}", " Weather Search ");
+        type("##ICAOdep", "lszh");
+        ASSERT_TRUE(drawn::click(" Get Dep Weather "));
+        ASSERT_TRUE(flyUntil(lszhMetarShown, 30.0));
+        ASSERT_TRUE(drawn::click("##METARTimeSequence"));
+        ASSERT_TRUE(drawn::click("Every 5m"));
+        type("##ICAOarr", "ls gg");
+        ASSERT_EQ(drawn::find("##ICAOarr")->value, "LS GG");
+    }
+
     static void type(const std::string& field, const std::string& text) {
         ASSERT_TRUE(drawn::click(field));
         pressKeys(text);
@@ -236,10 +256,7 @@ TEST_F(WeatherTabFlight, AirportLookupsShowTheirReportFailureOrRefusal) {
     ASSERT_TRUE(drawn::click(" Redownload METARS Now "));
     ASSERT_TRUE(flyUntil([&] { return requestCount() >= before + 2; }, 30.0));
     flyFor(3.0);
-    // Both lookups run at once: answered in either order.
-    std::vector<std::string> relaunched = metarStationsFrom(before);
-    std::sort(relaunched.begin(), relaunched.end());
-    EXPECT_EQ(relaunched, (std::vector<std::string>{"EGLL", "LSZH"}));
+    EXPECT_EQ(sortedMetarStationsFrom(before), (std::vector<std::string>{"EGLL", "LSZH"}));
     EXPECT_LT(stationRefresh.timer, 10.0f);
 }
 
@@ -263,24 +280,14 @@ TEST_F(WeatherTabFlight, TheRefreshIntervalChoiceSetsTheScheduleOfEveryFilledFie
     EXPECT_LE(simhost::elapsedSeconds() - chosenAt, 300.0);
     EXPECT_EQ(arrivalLookup.busy, 1);
     ASSERT_TRUE(flyUntil([&] { return requestCount() >= before + 2; }, 60.0));
-    // Both lookups run at once: answered in either order.
-    std::vector<std::string> relaunched = metarStationsFrom(before);
-    std::sort(relaunched.begin(), relaunched.end());
-    EXPECT_EQ(relaunched, (std::vector<std::string>{"LSGG", "LSZH"}));
+    EXPECT_EQ(sortedMetarStationsFrom(before), (std::vector<std::string>{"LSGG", "LSZH"}));
     EXPECT_EQ(arrivalLookup.icao, "LSGG");
 }
 
 // The scheduled refresh drops the blanks of a field still being typed in: the field, keeping
 // the keyboard, shows what was fetched and goes on from there.
 TEST_F(WeatherTabFlight, AFocusedFieldShowsTheTextTheScheduledRefreshFetched) {
-    startOnWeatherPage("{}", " Weather Search ");
-    type("##ICAOdep", "lszh");
-    ASSERT_TRUE(drawn::click(" Get Dep Weather "));
-    ASSERT_TRUE(flyUntil(lszhMetarShown, 30.0));
-    ASSERT_TRUE(drawn::click("##METARTimeSequence"));
-    ASSERT_TRUE(drawn::click("Every 5m"));
-    type("##ICAOarr", "ls gg");
-    ASSERT_EQ(drawn::find("##ICAOarr")->value, "LS GG");
+    ASSERT_NO_FATAL_FAILURE(typeLsGgWithTheRefreshEveryFiveMinutes());
     const std::size_t before = requestCount();
 
     // Nothing else clicked: the field keeps the keyboard until the refresh comes.
@@ -289,14 +296,37 @@ TEST_F(WeatherTabFlight, AFocusedFieldShowsTheTextTheScheduledRefreshFetched) {
     EXPECT_EQ(drawn::find("##ICAOarr")->value, "LSGG");
     EXPECT_EQ(arrivalLookup.icao, "LSGG");
     ASSERT_TRUE(flyUntil([&] { return requestCount() >= before + 2; }, 60.0));
-    std::vector<std::string> relaunched = metarStationsFrom(before);
-    std::sort(relaunched.begin(), relaunched.end());
-    EXPECT_EQ(relaunched, (std::vector<std::string>{"LSGG", "LSZH"}));
+    EXPECT_EQ(sortedMetarStationsFrom(before), (std::vector<std::string>{"LSGG", "LSZH"}));
 
     // Typing on edits the fetched text, not the one typed before.
     pressKeys("x");
     EXPECT_EQ(drawn::find("##ICAOarr")->value, "LSGGX");
     EXPECT_EQ(arrivalLookup.icao, "LSGGX");
+}
+
+// The refresh due in the very frame that delivers a key: the key lands on the fetched text.
+TEST_F(WeatherTabFlight, AKeyTypedAsTheScheduledRefreshComesIsKept) {
+    ASSERT_NO_FATAL_FAILURE(typeLsGgWithTheRefreshEveryFiveMinutes());
+    ASSERT_EQ(arrivalLookup.busy, 0);
+    const std::size_t before = requestCount();
+
+    // Due now: the engine cycle launches it before the window draws this frame's key.
+    stationRefresh.timer = stationRefresh.interval;
+    simhost::keyDown('1', 0);
+    simhost::runFrame();
+    ASSERT_EQ(arrivalLookup.busy, 1);
+    EXPECT_EQ(drawn::find("##ICAOarr")->value, "LSGG1");
+    EXPECT_EQ(arrivalLookup.icao, "LSGG1");
+    simhost::keyUp('1', 0);
+    simhost::runFrame();
+
+    ASSERT_TRUE(flyUntil([&] { return requestCount() >= before + 2; }, 60.0));
+    EXPECT_EQ(sortedMetarStationsFrom(before), (std::vector<std::string>{"LSGG", "LSZH"}));
+
+    // The cursor stayed after the kept key.
+    pressKeys("2");
+    EXPECT_EQ(drawn::find("##ICAOarr")->value, "LSGG12");
+    EXPECT_EQ(arrivalLookup.icao, "LSGG12");
 }
 
 } // namespace

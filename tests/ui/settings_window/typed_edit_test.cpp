@@ -1,0 +1,44 @@
+// The edit typed into a field in the frame its text was changed outside it (the blanks dropped by
+// a launch), carried onto the changed text: where it lands and where the cursor goes.
+
+#include "ui/settings_window/typed_edit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+
+namespace {
+
+TEST(TypedEdit, IsCarriedOntoTheTextChangedOutside) {
+    struct Case {
+        const char* what;
+        const char* shownBefore;
+        const char* typedNow;
+        const char* outside;
+        const char* text;
+        std::size_t cursor;
+    };
+    const Case cases[] = {
+        {"typed at the end", "LS GG", "LS GG1", "LSGG", "LSGG1", 5},
+        {"typed before the dropped blank", "LS GG", "LSX GG", "LSGG", "LSXGG", 3},
+        {"typed after the dropped blank", "LS GG", "LS XGG", "LSGG", "LSXGG", 3},
+        {"pasted after the dropped blanks", "K J FK", "K J F12K", "KJFK", "KJF12K", 5},
+        {"a selection over the blank replaced", "LS GG", "LXG", "LSGG", "LXG", 2},
+        {"a backspace at the end", "LS GG", "LS G", "LSGG", "LSG", 3},
+        {"the dropped blank itself deleted", "LS GG", "LSGG", "LSGG", "LSGG", 2},
+        {"the last letter deleted", " E", " ", "E", "", 0},
+        {"nothing typed", "LS GG", "LS GG", "LSGG", "LSGG", 4},
+        {"typed into what changed outside", "AB CD", "AB1 CD", "XYZ", "XYZ1", 4},
+        // Each pair shares one byte: a byte-wise edit would splice a third character.
+        {"a character replaced that changed outside too", "\xC3\x84", "\xC3\x96", "\xC4\x84",
+         "\xC3\x96", 2},
+    };
+    for (const Case& c : cases) {
+        const TextWithCursor kept = carryTypedEdit(c.shownBefore, c.typedNow, c.outside);
+        EXPECT_EQ(kept.text, c.text) << c.what;
+        EXPECT_EQ(kept.cursor, c.cursor) << c.what;
+    }
+}
+
+} // namespace
