@@ -69,8 +69,8 @@ void runBody(TaskKind kind, const std::function<void()>& body) {
 }
 
 void serveTasks(Worker& worker, TaskKind kind) {
-    // A batch thread: waking it for a task never preempts the simulator's main thread, which then
-    // finishes its frame first.
+    // A batch thread: waking it for a task does not preempt the simulator's main thread at the
+    // wake-up; it may still take a processor from it at a later scheduler tick.
     const sched_param batch{};
     pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
     char startedAs[threadNameSize] = {};
