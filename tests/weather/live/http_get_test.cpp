@@ -285,28 +285,18 @@ TEST_F(HttpGet, FinishingAllTasksEndsEveryTransferUnderWayAtOnce) {
     }
 }
 
-// The reads begun when the stop request was raised: finishAllTasks calls its waker right after.
-std::atomic<std::uint64_t> readsWhenStopped{0};
-const SlowSocketReads* slowReads = nullptr;
-
-void noteReadsThenWakeTransfers() {
-    readsWhenStopped = slowReads->readsBegun();
-    wakeAllTransfers();
-}
-
 // While a reply keeps arriving, one call into libcurl reads piece after piece; the abandon and the
 // stop are looked at for each piece, so the transfer ends within the read under way when asked.
-// Counted in reads, which a slow network (each read waits 15 ms) keeps coming, not timed.
+// The 20th read is held until the transfer is asked to end (asked, then woken, as the superseding
+// and finishAllTasks do), and the reads begun after are counted, not timed.
 TEST_F(HttpGet, ATransferEndsWithinTheReadUnderWayWhileItsReplyKeepsArriving) {
     // 4 MiB: hundreds of reads of at most 16 KiB, seconds from the end when asked.
     behave(Mode::Garbage, 4u << 20);
-    const SlowSocketReads slow(portOfUrl(base_.c_str()), std::chrono::milliseconds(15));
-    slowReads = &slow;
     for (const bool stop : {false, true}) {
         SCOPED_TRACE(stop ? "the stop" : "superseded");
+        const SlowSocketReads slow(portOfUrl(base_.c_str()), std::chrono::milliseconds(15), 20);
         std::atomic<bool> superseded{false};
         std::atomic<int> result{-1};
-        const std::uint64_t first = slow.readsBegun();
         ASSERT_TRUE(launchTask(TaskKind::LiveWeatherDownload, [&] {
             ReplySink sink;
             result = httpGetToStream(
@@ -316,29 +306,24 @@ TEST_F(HttpGet, ATransferEndsWithinTheReadUnderWayWhileItsReplyKeepsArriving) {
                 },
                 &superseded);
         }));
-        // Well into the body (a bound against a hang only).
+        // A bound against a hang only.
         const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (slow.readsBegun() < first + 20 && std::chrono::steady_clock::now() < bound) {
+        while (!slow.held() && std::chrono::steady_clock::now() < bound) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        ASSERT_GE(slow.readsBegun(), first + 20);
-        std::uint64_t asked = 0;
+        ASSERT_TRUE(slow.held());
         if (stop) {
-            setTaskStopWaker(&noteReadsThenWakeTransfers);
             finishAllTasks();
-            setTaskStopWaker(&wakeAllTransfers);
-            asked = readsWhenStopped;
         } else {
             superseded = true;
-            asked = slow.readsBegun();
+            wakeAllTransfers();
             waitForTask(TaskKind::LiveWeatherDownload);
         }
+        ASSERT_TRUE(slow.releasedByAWake());
         EXPECT_EQ(result, CURLE_ABORTED_BY_CALLBACK);
-        // The read under way when asked, and at most the one begun before the piece it brought
-        // was looked at.
-        EXPECT_LE(slow.readsBegun() - asked, 1u);
+        // At most the one begun before the piece the held read brought was looked at.
+        EXPECT_LE(slow.readsAfterTheWake(), 1u);
     }
-    slowReads = nullptr;
 }
 
 } // namespace
