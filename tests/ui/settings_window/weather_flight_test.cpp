@@ -304,10 +304,18 @@ TEST_F(WeatherTabFlight, AFocusedFieldShowsTheTextTheScheduledRefreshFetched) {
     EXPECT_EQ(arrivalLookup.icao, "LSGGX");
 }
 
-// The refresh due in the very frame that delivers a key: the key lands on the fetched text.
+// The refresh due in the very frame that delivers a key typed inside the text: the key lands on
+// the fetched text where it was typed, and the cursor stays after it.
 TEST_F(WeatherTabFlight, AKeyTypedAsTheScheduledRefreshComesIsKept) {
     ASSERT_NO_FATAL_FAILURE(typeLsGgWithTheRefreshEveryFiveMinutes());
     ASSERT_EQ(arrivalLookup.busy, 0);
+    // The cursor back between the blank and "GG": a cursor put at the end would show.
+    for (int i = 0; i < 2; ++i) {
+        simhost::keyDown(0, XPLM_VK_LEFT);
+        simhost::runFrame();
+        simhost::keyUp(0, XPLM_VK_LEFT);
+        simhost::runFrame();
+    }
     const std::size_t before = requestCount();
 
     // Due now: the engine cycle launches it before the window draws this frame's key.
@@ -315,18 +323,18 @@ TEST_F(WeatherTabFlight, AKeyTypedAsTheScheduledRefreshComesIsKept) {
     simhost::keyDown('1', 0);
     simhost::runFrame();
     ASSERT_EQ(arrivalLookup.busy, 1);
-    EXPECT_EQ(drawn::find("##ICAOarr")->value, "LSGG1");
-    EXPECT_EQ(arrivalLookup.icao, "LSGG1");
+    EXPECT_EQ(drawn::find("##ICAOarr")->value, "LS1GG");
+    EXPECT_EQ(arrivalLookup.icao, "LS1GG");
     simhost::keyUp('1', 0);
     simhost::runFrame();
 
+    // Fetched as launched, before the key came: without the blank.
     ASSERT_TRUE(flyUntil([&] { return requestCount() >= before + 2; }, 60.0));
     EXPECT_EQ(sortedMetarStationsFrom(before), (std::vector<std::string>{"LSGG", "LSZH"}));
 
-    // The cursor stayed after the kept key.
     pressKeys("2");
-    EXPECT_EQ(drawn::find("##ICAOarr")->value, "LSGG12");
-    EXPECT_EQ(arrivalLookup.icao, "LSGG12");
+    EXPECT_EQ(drawn::find("##ICAOarr")->value, "LS12GG");
+    EXPECT_EQ(arrivalLookup.icao, "LS12GG");
 }
 
 } // namespace
