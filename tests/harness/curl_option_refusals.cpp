@@ -21,9 +21,11 @@ std::vector<CURLoption> refused; // guarded by refusedMutex
 
 // The stand-in for libcurl's default connect time-out, in milliseconds; 0 while none plays it.
 std::atomic<long> defaultConnectMs{0};
-// The handles given the stand-in, from their first option until their clean-up.
+// The handles started (given the stand-in and the resolved names), from their first option until
+// their clean-up.
 std::mutex startedMutex;
-std::set<CURL*> started; // guarded by startedMutex
+std::set<CURL*> started;             // guarded by startedMutex
+curl_slist* resolvedNames = nullptr; // guarded by startedMutex
 
 bool isRefused(CURLoption option) {
     std::lock_guard<std::mutex> lock(refusedMutex);
@@ -46,15 +48,19 @@ Setopt libcurlSetopt() {
     return setopt;
 }
 
-// A handle's first option comes right after it was made: it starts with the stand-in then.
-void startWithTheStandIn(CURL* handle) {
+// A handle's first option comes right after it was made: it starts with the stand-in and the
+// resolved names then.
+void startHandle(CURL* handle) {
     const long standIn = defaultConnectMs.load();
-    if (standIn <= 0) {
+    std::lock_guard<std::mutex> lock(startedMutex);
+    if ((standIn <= 0 && resolvedNames == nullptr) || !started.insert(handle).second) {
         return;
     }
-    std::lock_guard<std::mutex> lock(startedMutex);
-    if (started.insert(handle).second) {
+    if (standIn > 0) {
         libcurlSetopt()(handle, CURLOPT_CONNECTTIMEOUT_MS, standIn);
+    }
+    if (resolvedNames != nullptr) {
+        libcurlSetopt()(handle, CURLOPT_RESOLVE, resolvedNames);
     }
 }
 
@@ -82,6 +88,20 @@ ShortDefaultConnectTimeout::~ShortDefaultConnectTimeout() {
     defaultConnectMs.store(0);
 }
 
+ResolvedNames::ResolvedNames(const std::vector<std::string>& entries) {
+    std::lock_guard<std::mutex> lock(startedMutex);
+    for (const std::string& entry : entries) {
+        resolvedNames = curl_slist_append(resolvedNames, entry.c_str());
+    }
+}
+
+// libcurl reads the list as a transfer starts: it must go only after every transfer given it.
+ResolvedNames::~ResolvedNames() {
+    std::lock_guard<std::mutex> lock(startedMutex);
+    curl_slist_free_all(resolvedNames);
+    resolvedNames = nullptr;
+}
+
 // curl_easy_init is left alone: the plug-in finds libcurl by its address.
 extern "C" void curl_easy_cleanup(CURL* handle) {
     static const EasyCleanup cleanup = libcurls<EasyCleanup>("curl_easy_cleanup");
@@ -94,7 +114,7 @@ extern "C" void curl_easy_cleanup(CURL* handle) {
 
 // In parentheses, as curl.h makes curl_easy_setopt a macro of its type checks.
 extern "C" CURLcode(curl_easy_setopt)(CURL* handle, CURLoption option, ...) {
-    startWithTheStandIn(handle);
+    startHandle(handle);
     if (isRefused(option)) {
         return CURLE_UNKNOWN_OPTION;
     }

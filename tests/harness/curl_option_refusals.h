@@ -3,11 +3,12 @@
 // plug-in the program loads, calls them: each option goes on to the loaded libcurl, but those a
 // RefusedCurlOptions names, which are refused with CURLE_UNKNOWN_OPTION, as a libcurl too old to
 // know them does; and while a ShortDefaultConnectTimeout lives, libcurl's default connect time-out
-// is played by a shorter one.
+// is played by a shorter one; and while a ResolvedNames lives, names resolve to given addresses.
 
 #include <curl/curl.h>
 
 #include <chrono>
+#include <string>
 #include <vector>
 
 class RefusedCurlOptions {
@@ -28,6 +29,17 @@ public:
     ~ShortDefaultConnectTimeout(); // libcurl's own default again
     ShortDefaultConnectTimeout(const ShortDefaultConnectTimeout&) = delete;
     ShortDefaultConnectTimeout& operator=(const ShortDefaultConnectTimeout&) = delete;
+};
+
+// While one lives, every handle starts (from its first option on) with CURLOPT_RESOLVE naming the
+// given entries, "HOST:PORT:ADDRESS[,ADDRESS...]": a name with several addresses, tried in the
+// order given, that no name server is asked for.
+class ResolvedNames {
+public:
+    explicit ResolvedNames(const std::vector<std::string>& entries);
+    ~ResolvedNames(); // names looked up again; after every transfer started while it lived
+    ResolvedNames(const ResolvedNames&) = delete;
+    ResolvedNames& operator=(const ResolvedNames&) = delete;
 };
 
 // What libcurl 7.81 (Ubuntu 22.04's) does not know of the options the plug-in sets.

@@ -1,6 +1,7 @@
 #include "weather/live/http_get.h"
 
 #include "core/core.h"
+#include "weather/live/transfer_connections.h"
 
 #include <curl/curl.h>
 
@@ -9,9 +10,18 @@
 #include <climits>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 
+// GCC names an AddressSanitizer build with a macro of its own; clang tells it as a feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define CIRELUMO_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CIRELUMO_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(CIRELUMO_LEAK_CHECKED)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -23,10 +33,13 @@ using Clock = std::chrono::steady_clock;
 // progress calls; the task stop and a superseded download wake it at once (wakeAllTransfers).
 constexpr int watchIntervalMs = 1000;
 
+struct TransferWatch;
+
 // A transfer under way, listed so that a wake-up can reach it. It lives on its worker's stack and
 // is listed from before its first look at the stop request until its multi handle goes.
 struct ActiveTransfer {
     CURLM* multi = nullptr;
+    TransferWatch* watch = nullptr;
     ActiveTransfer* previous = nullptr;
     ActiveTransfer* next = nullptr;
 };
@@ -36,8 +49,9 @@ ActiveTransfer* activeTransfers = nullptr; // guarded by activeMutex
 
 class ListedTransfer {
 public:
-    explicit ListedTransfer(CURLM* multi) {
+    ListedTransfer(CURLM* multi, TransferWatch& watch) {
         entry_.multi = multi;
+        entry_.watch = &watch;
         std::lock_guard<std::mutex> lock(activeMutex);
         entry_.next = activeTransfers;
         if (activeTransfers != nullptr) {
@@ -75,10 +89,10 @@ bool transferToEnd(TransferAbandoned abandoned, const void* context) {
 
 // One transfer as its worker and libcurl's callbacks see it; on the worker's stack.
 struct TransferWatch {
-    ReplySink* sink;
-    TransferAbandoned abandoned;
-    const void* context;
-    long timeoutSeconds;
+    ReplySink* sink = nullptr;
+    TransferAbandoned abandoned = nullptr;
+    const void* context = nullptr;
+    long timeoutSeconds = 1;
     bool ended = false; // the stop or the abandon ended it
     // Where libcurl cannot leave a name lookup behind itself (before 7.87): whether a lookup is
     // under way, from its start until the connection's socket is made for what it found. The
@@ -86,6 +100,11 @@ struct TransferWatch {
     // lookup, would wait for the lookup inside libcurl, where no stop reaches it.
     bool lookupsWatched = false;
     bool lookupUnderWay = false;
+    Clock::time_point deadline{}; // set as the transfer starts
+    // Before 7.69, where a handshake waits inside libcurl: its connections, which the stop, the
+    // abandon (wakeAllTransfers) and the deadline (ConnectionsDeadline) shut down.
+    bool connectionsListed = false;
+    TransferConnections connections;
 };
 
 // libcurl's connect time-out, 300 s unless set, also bounds a name lookup, and when it passes
@@ -110,9 +129,39 @@ int lookupStarts(void*, void*, void* watched) {
     return 0;
 }
 
-int connectionSocketMade(void* watched, curl_socket_t, curlsocktype) {
-    static_cast<TransferWatch*>(watched)->lookupUnderWay = false;
+// Where the transfer keeps its own time-out, libcurl would give the first of a name's several
+// addresses half of days to answer its connect before it tries the next; the kernel ends the
+// connect instead after half the time left, as libcurl gives the first of several with a
+// time-out of its own.
+void boundConnectToTimeLeft(curl_socket_t socket, const TransferWatch& watch) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(watch.deadline - Clock::now());
+    boundUnansweredConnect(socket, left / 2);
+}
+
+int connectionSocketMade(void* watched, curl_socket_t socket, curlsocktype) {
+    auto* watch = static_cast<TransferWatch*>(watched);
+    watch->lookupUnderWay = false;
+    if (watch->lookupsWatched) {
+        boundConnectToTimeLeft(socket, *watch);
+    }
+    if (watch->connectionsListed && !listConnection(watch->connections, socket)) {
+        return CURL_SOCKOPT_ERROR;
+    }
     return CURL_SOCKOPT_OK;
+}
+
+int connectionSocketClosed(void* watched, curl_socket_t socket) {
+    return closeListedSocket(static_cast<TransferWatch*>(watched)->connections, socket);
+}
+
+// libcurl before 7.69 runs a SOCKS proxy's handshake inside curl_multi_perform.
+bool handshakesWaitInsideLibcurl() {
+    static const bool inside = [] {
+        const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+        return info != nullptr && info->version_num < 0x074500;
+    }();
+    return inside;
 }
 
 // What a transfer's options are made from.
@@ -212,6 +261,12 @@ CURLcode configure(CURL* handle, const TransferSetup& setup) {
             curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, connectTimeoutBeyondAnyLookup) ==
                 CURLE_OK &&
             curl_easy_setopt(handle, CURLOPT_TIMEOUT, 0L) == CURLE_OK;
+        setup.watch->connectionsListed =
+            setup.watch->lookupsWatched && handshakesWaitInsideLibcurl() &&
+            curl_easy_setopt(handle, CURLOPT_CLOSESOCKETFUNCTION, &connectionSocketClosed) ==
+                CURLE_OK &&
+            curl_easy_setopt(handle, CURLOPT_CLOSESOCKETDATA, static_cast<void*>(setup.watch)) ==
+                CURLE_OK;
     }
     return CURLE_OK;
 }
@@ -239,7 +294,7 @@ enum class TransferEnd : std::uint8_t {
 // A transfer's handles left for the rest of the process are meant to stay: a sanitized build's
 // leak check is told so, and still reports any other handle lost.
 void keptUntilTheProcessEnds(const void* handle) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(CIRELUMO_LEAK_CHECKED)
     __lsan_ignore_object(handle);
 #else
     static_cast<void>(handle);
@@ -248,8 +303,8 @@ void keptUntilTheProcessEnds(const void* handle) {
 
 // How long the transfer's poll may sleep: until libcurl's next timer (it returns early for them),
 // a wake-up, or the look at the abandon; where the time-out is the transfer's own, not past it.
-int pollMilliseconds(const TransferWatch& watch, Clock::time_point deadline) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+int pollMilliseconds(const TransferWatch& watch) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(watch.deadline - Clock::now());
     if (!watch.lookupsWatched || left.count() <= 0 || left.count() >= watchIntervalMs) {
         return watchIntervalMs;
     }
@@ -264,14 +319,18 @@ TransferEnd performWatched(CURL* handle, TransferWatch& watch, CURLcode& result)
     if (multi == nullptr) {
         return TransferEnd::Removed;
     }
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(watch.timeoutSeconds);
+    watch.deadline = Clock::now() + std::chrono::seconds(watch.timeoutSeconds);
     if (curl_multi_add_handle(multi, handle) == CURLM_OK) {
         bool leave = false;
         bool timedOut = false;
         {
-            const ListedTransfer listed(multi);
+            const ListedTransfer listed(multi, watch);
+            std::optional<ConnectionsDeadline> deadline;
+            if (watch.connectionsListed) {
+                deadline.emplace(watch.connections, watch.deadline, multi);
+            }
             for (;;) {
-                const bool late = watch.lookupsWatched && Clock::now() >= deadline;
+                const bool late = watch.lookupsWatched && Clock::now() >= watch.deadline;
                 const bool unwanted = transferToEnd(watch.abandoned, watch.context);
                 if (late || unwanted) {
                     timedOut = timedOut || late;
@@ -295,11 +354,17 @@ TransferEnd performWatched(CURL* handle, TransferWatch& watch, CURLcode& result)
                     result = transferResult(multi);
                     break;
                 }
-                if (curl_multi_poll(multi, nullptr, 0, pollMilliseconds(watch, deadline),
-                                    nullptr) != CURLM_OK) {
+                if (curl_multi_poll(multi, nullptr, 0, pollMilliseconds(watch), nullptr) !=
+                    CURLM_OK) {
                     break;
                 }
             }
+        }
+        // A transfer that failed on its connections shut down failed for why they were.
+        if (result != CURLE_OK) {
+            const ConnectionsShut shut = connectionsShut(watch.connections);
+            watch.ended = watch.ended || shut == ConnectionsShut::Unwanted;
+            timedOut = timedOut || shut == ConnectionsShut::OutOfTime;
         }
         if (watch.ended) {
             result = CURLE_ABORTED_BY_CALLBACK;
@@ -347,7 +412,11 @@ int httpGetToStream(const std::string& url, ReplySink& sink, float timeoutSecond
     if (handle == nullptr) {
         return CURLE_FAILED_INIT;
     }
-    TransferWatch watch{&sink, abandoned, context, wholeSeconds(timeoutSeconds)};
+    TransferWatch watch;
+    watch.sink = &sink;
+    watch.abandoned = abandoned;
+    watch.context = context;
+    watch.timeoutSeconds = wholeSeconds(timeoutSeconds);
     CURLcode result = configure(handle, {url.c_str(), &watch});
     if (result == CURLE_OK && performWatched(handle, watch, result) == TransferEnd::LeftInLookup) {
         return static_cast<int>(result);
@@ -360,6 +429,11 @@ void wakeAllTransfers() {
     std::lock_guard<std::mutex> lock(activeMutex);
     for (ActiveTransfer* transfer = activeTransfers; transfer != nullptr;
          transfer = transfer->next) {
+        // A handshake waiting inside libcurl hears no wake-up: its connection is ended instead.
+        const TransferWatch& watch = *transfer->watch;
+        if (watch.connectionsListed && transferToEnd(watch.abandoned, watch.context)) {
+            shutConnections(transfer->watch->connections, ConnectionsShut::Unwanted);
+        }
         curl_multi_wakeup(transfer->multi);
     }
 }

@@ -18,7 +18,8 @@ struct ReplySink {
 };
 
 // Asked for every piece of a reply and whenever a transfer wakes (a wakeAllTransfers call, or once
-// a second when nothing comes); true ends it.
+// a second when nothing comes), and by wakeAllTransfers on its own thread: any thread; true ends
+// the transfer.
 using TransferAbandoned = bool (*)(const void* context);
 
 // The protocols a request may use, on its first request and on every redirect, and the longest
@@ -51,7 +52,8 @@ int httpGetToStream(const std::string& url, ReplySink& sink, float timeoutSecond
 // that the thread finishes in it; libcurl's global clean-up must not run then.
 void prepareTransfers(bool lookupsMayOutliveTransfers);
 
-// Any thread: every transfer under way wakes and looks at once whether it is to end. Installed as
-// the task stop's waker (startLiveWeatherNetwork); called too when a download or a lookup is
-// superseded.
+// Any thread: every transfer under way wakes and looks at once whether it is to end; before libcurl
+// 7.69 one that is to end also has its connections shut down, since a SOCKS handshake waits inside
+// libcurl, out of reach of a wake-up. Installed as the task stop's waker
+// (startLiveWeatherNetwork); called too when a download or a lookup is superseded.
 void wakeAllTransfers();

@@ -9,17 +9,25 @@
 #include "harness/slow_socket_reads.h"
 #include "simhost.h"
 #include "support/loopback_listener.h"
+#include "support/stalled_proxy.h"
+#include "support/stop_bound.h"
 #include "support/temp_sim_root.h"
 #include "support/test_paths.h"
+#include "support/unanswered_address.h"
 #include "weather/live/http_get.h"
 #include "weather/live/live_weather.h"
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iostream>
+
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,6 +69,57 @@ protected:
 bool holdsLszhReport(const std::string& body) {
     return body.find("<raw_text>LSZH 291450Z") != std::string::npos;
 }
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Ends every task on the way out, so that a test leaving early never leaves a task using its
+// locals: declared after them.
+struct TasksEndedOnTheWayOut {
+    TasksEndedOnTheWayOut() = default;
+    ~TasksEndedOnTheWayOut() { finishAllTasks(); }
+    TasksEndedOnTheWayOut(const TasksEndedOnTheWayOut&) = delete;
+    TasksEndedOnTheWayOut& operator=(const TasksEndedOnTheWayOut&) = delete;
+};
+
+// Runs release once the given time has passed, unless it went first: a bound against a hang only,
+// that lets a test end (and fail) where the code under test would hold its thread for days.
+class ReleaseAfter {
+public:
+    ReleaseAfter(std::chrono::seconds bound, std::function<void()> release)
+        : thread_([this, bound, release = std::move(release)] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              released_ = !changed_.wait_for(lock, bound, [this] { return over_; });
+              if (released_) {
+                  release();
+              }
+          }) {}
+    ~ReleaseAfter() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            over_ = true;
+        }
+        changed_.notify_one();
+        thread_.join();
+    }
+    ReleaseAfter(const ReleaseAfter&) = delete;
+    ReleaseAfter& operator=(const ReleaseAfter&) = delete;
+
+    bool released() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return released_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool over_ = false;     // guarded by mutex_
+    bool released_ = false; // guarded by mutex_
+    std::thread thread_;
+};
 
 TEST_F(HttpGet, EachAnswerGivesItsResultAndOnlyACompleteBodyIsKept) {
     struct Case {
@@ -255,7 +314,6 @@ TEST_F(HttpGet, ASupersededTransferEndsWithoutItsTimeOut) {
 // next look at the stop request (libcurl's once a second while no byte comes). Four transfers
 // started a quarter of a second apart leave one of them most of a second from its next look.
 TEST_F(HttpGet, FinishingAllTasksEndsEveryTransferUnderWayAtOnce) {
-    using Clock = std::chrono::steady_clock;
     behave(Mode::Stall, 0, 3600.0);
     const TaskKind kinds[] = {TaskKind::LiveWeatherDownload, TaskKind::DepartureLookup,
                               TaskKind::ArrivalLookup, TaskKind::AlternateLookup};
@@ -297,6 +355,7 @@ TEST_F(HttpGet, ATransferEndsWithinTheReadUnderWayWhileItsReplyKeepsArriving) {
         const SlowSocketReads slow(portOfUrl(base_.c_str()), std::chrono::milliseconds(15), 20);
         std::atomic<bool> superseded{false};
         std::atomic<int> result{-1};
+        const TasksEndedOnTheWayOut ended;
         ASSERT_TRUE(launchTask(TaskKind::LiveWeatherDownload, [&] {
             ReplySink sink;
             result = httpGetToStream(
@@ -323,6 +382,95 @@ TEST_F(HttpGet, ATransferEndsWithinTheReadUnderWayWhileItsReplyKeepsArriving) {
         EXPECT_EQ(result, CURLE_ABORTED_BY_CALLBACK);
         // At most the one begun before the piece the held read brought was looked at.
         EXPECT_LE(slow.readsAfterTheWake(), 1u);
+    }
+}
+
+// A name with two addresses whose first never answers a connect (its attempts dropped): the
+// transfer tries the second within its time-out, as libcurl does with a time-out of its own (the
+// first of several gets half the time left), also where the transfer keeps its time-out itself
+// and libcurl has none (before 7.87), which would leave the first attempt to the kernel's two
+// minutes.
+TEST_F(HttpGet, AFirstAddressThatNeverAnswersGivesWayToTheNextWithinTheTimeOut) {
+    const int port = portOfUrl(base_.c_str());
+    const UnansweredAddress dead("127.0.0.2", port);
+    const std::string name = "weather.test:" + std::to_string(port);
+    const ResolvedNames resolved({name + ":127.0.0.2,127.0.0.1"});
+    for (const bool older : {false, true}) {
+        SCOPED_TRACE(older ? "an older libcurl" : "this libcurl");
+        const RefusedCurlOptions libcurl(older ? optionsUnknownTo7_81 : std::vector<CURLoption>{});
+        ReplySink sink;
+        // 4 s for the dead address, 4 s left for the reply.
+        EXPECT_EQ(httpGetToStream("http://" + name + metarQuery, sink, 8.0f), CURLE_OK);
+        EXPECT_TRUE(holdsLszhReport(sink.body));
+    }
+}
+
+// Through a SOCKS proxy that takes the connection and never answers (an ssh -D tunnel whose far
+// end died), the transfer waits in the proxy's handshake: there it is still ended at once when
+// superseded or by the stop of every task (the disable's and the stop's), and at its time-out.
+// libcurl before 7.69 waits for the handshake inside curl_multi_perform, bounded only by its
+// connect time-out, which is days where the transfer keeps its time-out itself.
+TEST_F(HttpGet, ASocksProxyThatNeverAnswersHoldsNoEndAndNoTimeOut) {
+    StalledProxy proxy;
+    const ProxyVariables variables("socks5h://" + proxy.address());
+    enum class Ending { Superseded, Stop, TimeOut };
+    struct Case {
+        const char* what;
+        Ending ending;
+        float timeoutSeconds;
+        int result;
+    };
+    const Case cases[] = {
+        {"superseded", Ending::Superseded, 1e6f, CURLE_ABORTED_BY_CALLBACK},
+        {"the stop", Ending::Stop, 1e6f, CURLE_ABORTED_BY_CALLBACK},
+        {"out of time", Ending::TimeOut, 2.0f, CURLE_OPERATION_TIMEDOUT},
+    };
+    for (const bool older : {false, true}) {
+        SCOPED_TRACE(older ? "an older libcurl" : "this libcurl");
+        const RefusedCurlOptions libcurl(older ? optionsUnknownTo7_81 : std::vector<CURLoption>{});
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            std::atomic<bool> superseded{false};
+            std::atomic<int> result{-1};
+            const std::size_t sentBefore = proxy.bytesReceived();
+            // Ends the handshake from the proxy's side when the transfer would hold for good.
+            ReleaseAfter hangUp(std::chrono::seconds(30), [&] { proxy.hangUp(); });
+            const TasksEndedOnTheWayOut ended;
+            ASSERT_TRUE(launchTask(TaskKind::LiveWeatherDownload, [&, c] {
+                ReplySink sink;
+                result = httpGetToStream(
+                    metarUrl(), sink, c.timeoutSeconds,
+                    [](const void* flag) {
+                        return static_cast<const std::atomic<bool>*>(flag)->load();
+                    },
+                    &superseded);
+            }));
+            // The handshake is under way once the proxy has its first bytes (a bound against a
+            // hang only).
+            const Clock::time_point bound = Clock::now() + std::chrono::seconds(60);
+            while (proxy.bytesReceived() == sentBefore && Clock::now() < bound) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            ASSERT_GT(proxy.bytesReceived(), sentBefore);
+            const Clock::time_point start = Clock::now();
+            if (c.ending == Ending::Superseded) {
+                superseded = true;
+                wakeAllTransfers();
+                waitForTask(TaskKind::LiveWeatherDownload);
+            } else if (c.ending == Ending::Stop) {
+                finishAllTasks();
+            } else {
+                waitForTask(TaskKind::LiveWeatherDownload);
+            }
+            const double ms = millisecondsSince(start);
+            std::cout << c.what << " in a stalled SOCKS handshake"
+                      << (older ? " (7.81's options refused)" : "") << ": " << ms << " ms\n";
+            EXPECT_FALSE(hangUp.released()) << "held until the proxy hung up";
+            EXPECT_EQ(result, c.result);
+            if (c.ending != Ending::TimeOut) {
+                EXPECT_LT(ms, stopBoundMs);
+            }
+        }
     }
 }
 
