@@ -16,21 +16,32 @@
 // them, is abandoned (superseded) two seconds into its lookup, and the stop of every task comes
 // two seconds after that (its time is measured). --end late-abandon does the same with a download
 // whose time-out, 1 s, has passed when it is abandoned.
+// With --end proxy-stop there is no flight either: a download on that worker goes through a SOCKS
+// proxy on 127.0.0.1 that leaves the server's name to the client (socks4://, which looks it up
+// before its first word to the proxy), and the stop of
+// every task comes three seconds into that lookup; if the stop waits for the lookup, the servers
+// answer three seconds into it ("stop_waited_for_the_lookup").
 // With --libcurl 7.81 the options libcurl 7.81 does not know are refused, its quick exit among
-// them, as that libcurl refuses them; with --libcurl installed, the installed one is used as is.
+// them, as that libcurl refuses them; with --libcurl installed, the libcurl loaded is used as is
+// (the installed one, or one put in its place with LD_LIBRARY_PATH).
 // With --connect-default SECONDS that time stands in for libcurl's default connect time-out,
 // 300 s, which also bounds a lookup: what the default does after five minutes shows in seconds.
 //
-// Usage: silent_resolver_flight --end disable|late-disable|stop|abandon|late-abandon
+// An ending that is still held 20 s after it began is not waited for: the program says so on
+// standard error and exits with 4.
+//
+// Usage: silent_resolver_flight --end disable|late-disable|stop|abandon|late-abandon|proxy-stop
 //        --libcurl installed|7.81 --out FILE.json [--at SECONDS] [--connect-default SECONDS]
-// Writes {"end_ms", "queries" (the names asked, in order), "lookups_left_running" (threads left
-// at the end), "lookups_ended", "errors", "off_thread_calls", "log", and with --end abandon or
-// late-abandon "running_after_the_abandon" and the download's "result"}; exit 0 when it flew, 3
-// when the namespace could not be set up (with a line on standard error), 2 for a bad command
-// line.
+// Writes {"libcurl" (the version loaded and its file), "end_ms", "queries" (the names asked, in
+// order), "lookups_left_running" (threads left at the end), "lookups_ended", "errors",
+// "off_thread_calls", "log", with --end abandon or late-abandon "running_after_the_abandon" and
+// the download's "result", with --end proxy-stop "stop_waited_for_the_lookup"}; exit 0 when it
+// flew, 3 when the namespace could not be set up (with a line on standard error), 2 for a bad
+// command line, 4 when the ending was held.
 
 #include "core/core.h"
 #include "harness/curl_option_refusals.h"
+#include "support/stalled_proxy.h"
 #include "weather/live/flights/plugin_flight.h"
 #include "weather/live/http_get.h"
 #include "weather/live/live_weather.h"
@@ -38,6 +49,7 @@
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sys/ioctl.h>
@@ -49,11 +61,14 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
@@ -225,6 +240,51 @@ void waitForTheLookup(SilentNameServers& servers, double seconds) {
     servers.take();
 }
 
+// The libcurl this process loaded: its version and its file.
+nlohmann::json loadedLibcurl() {
+    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    Dl_info library{};
+    const bool found = dladdr(reinterpret_cast<void*>(&curl_easy_init), &library) != 0 &&
+                       library.dli_fname != nullptr;
+    return {{"version", info != nullptr ? info->version : "?"},
+            {"version_num", info != nullptr ? info->version_num : 0},
+            {"file", found ? library.dli_fname : "?"}};
+}
+
+// The ending under way: held past its bound, it is reported and the program ends, so that a
+// test fails on its own check rather than at its run's time limit.
+class EndingBound {
+public:
+    explicit EndingBound(const std::string& end)
+        : thread_([this, end] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!ended_.wait_for(lock, std::chrono::seconds(20), [this] { return over_; })) {
+                  std::fprintf(stderr,
+                               "silent_resolver_flight: the %s was still held 20 s after "
+                               "it began\n",
+                               end.c_str());
+                  std::fflush(stderr);
+                  std::_Exit(4);
+              }
+          }) {}
+    ~EndingBound() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            over_ = true;
+        }
+        ended_.notify_one();
+        thread_.join();
+    }
+    EndingBound(const EndingBound&) = delete;
+    EndingBound& operator=(const EndingBound&) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool over_ = false; // guarded by mutex_
+    std::thread thread_;
+};
+
 // How a run ends and what it plays.
 struct Run {
     std::string end;
@@ -257,9 +317,66 @@ nlohmann::json abandonThenStop(SilentNameServers& servers, bool late) {
     nlohmann::json ended;
     ended["running_after_the_abandon"] = taskRunning(TaskKind::LiveWeatherDownload);
     const Clock::time_point start = Clock::now();
-    finishAllTasks();
+    {
+        const EndingBound endingBound(late ? "late-abandon" : "abandon");
+        finishAllTasks();
+    }
     ended["end_ms"] = millisecondsSince(start);
     ended["result"] = result.load();
+    stopLiveWeatherNetwork();
+    ended["errors"] = nlohmann::json::array();
+    ended["off_thread_calls"] = nlohmann::json::object();
+    ended["log"] = takeQueuedLogLines();
+    return ended;
+}
+
+// A download through a SOCKS proxy that leaves the name of the server to the client, on the live
+// weather download's worker; the stop of every task three seconds into that lookup, timed. Should
+// the stop wait for the lookup, the servers answer three seconds into it.
+nlohmann::json stopThroughProxy(SilentNameServers& servers) {
+    const StalledProxy proxy;
+    const ProxyVariables variables("socks4://" + proxy.address());
+    setenv("CIRELUMO_METAR_SERVER", "", 1);
+    setenv("CIRELUMO_FORECAST_SERVER", "", 1);
+    startLiveWeatherNetwork();
+    launchTask(TaskKind::LiveWeatherDownload, [] {
+        ReplySink sink;
+        httpGetToStream(metarQueryUrl("LSZH"), sink, 1e6f);
+    });
+    waitForTheLookup(servers, 3.0);
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool stopped = false;  // guarded by mutex
+    bool answered = false; // guarded by mutex
+    // The servers are this thread's alone until the stop has returned.
+    std::thread answering([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (changed.wait_for(lock, std::chrono::seconds(3), [&] { return stopped; })) {
+            return;
+        }
+        answered = true;
+        while (!stopped) {
+            lock.unlock();
+            servers.answerEveryQuery();
+            lock.lock();
+            changed.wait_for(lock, std::chrono::milliseconds(10), [&] { return stopped; });
+        }
+    });
+    const Clock::time_point start = Clock::now();
+    {
+        const EndingBound endingBound("proxy-stop");
+        finishAllTasks();
+    }
+    nlohmann::json ended;
+    ended["end_ms"] = millisecondsSince(start);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stopped = true;
+        ended["stop_waited_for_the_lookup"] = answered;
+    }
+    changed.notify_all();
+    answering.join();
     stopLiveWeatherNetwork();
     ended["errors"] = nlohmann::json::array();
     ended["off_thread_calls"] = nlohmann::json::object();
@@ -293,6 +410,7 @@ nlohmann::json flyThenEnd(SilentNameServers& servers, const Run& run) {
     servers.take();
 
     nlohmann::json result;
+    const EndingBound endingBound(run.end);
     if (run.end != "stop") {
         result["end_ms"] = flight.disableInAFrame();
         result["enabled_after"] = simhost::plugins().front().enabled;
@@ -328,7 +446,9 @@ int fly(const Run& run) {
 
     nlohmann::json result = run.end == "abandon" || run.end == "late-abandon"
                                 ? abandonThenStop(servers, run.end == "late-abandon")
-                                : flyThenEnd(servers, run);
+                            : run.end == "proxy-stop" ? stopThroughProxy(servers)
+                                                      : flyThenEnd(servers, run);
+    result["libcurl"] = loadedLibcurl();
     result["lookups_left_running"] = simhost::workerThreads();
 
     // The lookups left running end after the stop, in a library they must still have.
@@ -380,10 +500,11 @@ int main(int argc, char** argv) {
     }
     if (!understood ||
         (run.end != "disable" && run.end != "late-disable" && run.end != "stop" &&
-         run.end != "abandon" && run.end != "late-abandon") ||
+         run.end != "abandon" && run.end != "late-abandon" && run.end != "proxy-stop") ||
         (libcurl != "installed" && libcurl != "7.81") || run.out.empty()) {
         std::cerr << "usage: silent_resolver_flight --end "
-                     "disable|late-disable|stop|abandon|late-abandon --libcurl installed|7.81 "
+                     "disable|late-disable|stop|abandon|late-abandon|proxy-stop --libcurl "
+                     "installed|7.81 "
                      "--out FILE.json [--at SECONDS] [--connect-default SECONDS]\n";
         return 2;
     }

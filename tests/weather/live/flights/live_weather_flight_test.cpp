@@ -13,6 +13,7 @@
 #include "support/stop_bound.h"
 #include "weather/live/service_urls.h"
 
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -397,12 +398,13 @@ TEST_F(LiveWeatherFlight, ADisableDuringAStalledDownloadHoldsItsFrameBriefly) {
 // download in the lookup of the METAR's public host. Each ending below ends the download at once
 // (waiting for the lookup held each until the resolver gave up, 446 s here), and the lookups
 // left running end after the stop without harm (a lookup that ended in a library unloaded with the
-// plug-in would crash the simulator). With the installed libcurl its quick exit leaves the lookup
-// behind; with the options 7.81 lacks refused, quick exit among them, a transfer stopped in its
-// lookup is left as it stands, and libcurl's default connect time-out, five minutes, which also
-// bounds a lookup and would then wait for it inside libcurl, is played by 2 s: a plug-in that left
-// it in force would hold each ending. Each is flown by silent_resolver_flight in a user, mount and
-// network namespace of its own, with the settings file left unsaved.
+// plug-in would crash the simulator). With libcurl 7.87 or newer its quick exit leaves the lookup
+// behind; with an older one (or the options 7.81 lacks refused, quick exit among them), a transfer
+// stopped in its lookup is left as it stands, and libcurl's default connect time-out, five
+// minutes, which also bounds a lookup and would then wait for it inside libcurl, is played by
+// 2 s: a plug-in that left it in force would hold each ending. Each is flown by
+// silent_resolver_flight in a user, mount and network namespace of its own, with the settings
+// file left unsaved; an ending held 20 s is reported as such.
 struct HangingLookupEnd {
     const char* end; // silent_resolver_flight's --end
     const char* what;
@@ -416,13 +418,26 @@ const HangingLookupEnd hangingLookupEnds[] = {
     // Where the transfer keeps its time-out itself: out of time, then abandoned, it reports its
     // abandon.
     {"late-abandon", "the stop of a download abandoned after its 1-s time-out", true},
+    // Through a SOCKS proxy that leaves the name to the client (socks4://) the lookup comes once
+    // connected to the proxy: libcurl 7.68 makes it inside the proxy's handshake, within
+    // curl_multi_perform, and the stop waits for it there; newer ones leave it as above.
+    {"proxy-stop", "the stop 3 s into a lookup made through a SOCKS proxy"},
 };
+
+// The libcurl this program loaded (the installed one, or one put in its place).
+long loadedLibcurlVersion() {
+    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    return info != nullptr ? static_cast<long>(info->version_num) : 0;
+}
 
 class HangingNameLookup : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(HangingNameLookup, ADisableOrStopDuringItHoldsItsFrameBriefly) {
     const std::string libcurl = GetParam();
-    const bool olderLibcurl = libcurl == "7.81";
+    // Before 7.87 the transfer keeps its time-out itself and leaves a lookup as it stands.
+    const bool olderLibcurl = libcurl == "7.81" || loadedLibcurlVersion() < 0x075700;
+    // Before 7.69 a SOCKS proxy's handshake, and a lookup made in it, run inside libcurl.
+    const bool handshakesInsideLibcurl = loadedLibcurlVersion() < 0x074500;
     const std::filesystem::path folder = makeTempFolder("silent-resolver-flight");
     for (const HangingLookupEnd& c : hangingLookupEnds) {
         if (c.olderLibcurlOnly && !olderLibcurl) {
@@ -438,6 +453,10 @@ TEST_P(HangingNameLookup, ADisableOrStopDuringItHoldsItsFrameBriefly) {
                                     (olderLibcurl ? " --connect-default 2" : "") + " --out '" +
                                     results.string() + "' >'" + output.string() + "' 2>&1";
         const int status = std::system(command.c_str());
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 4) {
+            ADD_FAILURE() << "the ending was held 20 s:\n" << readTextFile(output);
+            continue;
+        }
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !std::filesystem::exists(results)) {
             ADD_FAILURE() << "no flight in a network namespace with silent name servers ("
                           << command << ", status " << status << "):\n"
@@ -445,13 +464,14 @@ TEST_P(HangingNameLookup, ADisableOrStopDuringItHoldsItsFrameBriefly) {
             continue;
         }
         const nlohmann::json r = nlohmann::json::parse(readTextFile(results));
-        std::cout << end << " during a hanging name lookup, libcurl " << libcurl << ": "
+        std::cout << end << " during a hanging name lookup, libcurl "
+                  << r["libcurl"]["version"].get<std::string>() << " ("
+                  << r["libcurl"]["file"].get<std::string>() << ")"
+                  << (libcurl == "7.81" ? " with 7.81's options refused" : "") << ": "
                   << r["end_ms"] << " ms\n";
+        EXPECT_EQ(r["libcurl"]["version_num"].get<long>(), loadedLibcurlVersion());
         ASSERT_FALSE(r["queries"].empty());
         EXPECT_EQ(r["queries"][0], "aviationweather.gov");
-        EXPECT_LE(r["end_ms"].get<double>(), stopBoundMs);
-        // Still in its lookup when it was ended; it ended once answered, after the stop.
-        EXPECT_GE(r["lookups_left_running"].get<int>(), 1);
         EXPECT_TRUE(r["lookups_ended"].get<bool>());
         EXPECT_TRUE(r["errors"].empty());
         EXPECT_TRUE(r["off_thread_calls"].empty());
@@ -461,6 +481,17 @@ TEST_P(HangingNameLookup, ADisableOrStopDuringItHoldsItsFrameBriefly) {
                 std::string::npos) {
                 EXPECT_EQ(line.find("Cirelumo:"), std::string::npos) << line;
             }
+        }
+        if (end == "proxy-stop" && handshakesInsideLibcurl) {
+            // The exception: the stop ended only once the servers answered, three seconds into it.
+            EXPECT_TRUE(r["stop_waited_for_the_lookup"].get<bool>());
+            continue;
+        }
+        EXPECT_LE(r["end_ms"].get<double>(), stopBoundMs);
+        // Still in its lookup when it was ended; it ended once answered, after the stop.
+        EXPECT_GE(r["lookups_left_running"].get<int>(), 1);
+        if (end == "proxy-stop") {
+            EXPECT_FALSE(r["stop_waited_for_the_lookup"].get<bool>());
         }
         if (end == "disable" || end == "late-disable") {
             EXPECT_FALSE(r["enabled_after"].get<bool>());
