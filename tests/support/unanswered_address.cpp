@@ -8,6 +8,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -49,6 +52,25 @@ UnansweredAddress::UnansweredAddress(const std::string& ip, int port) {
         closeBoth();
         throw std::runtime_error("the accept queue at " + ip + " did not fill");
     }
+    char remote[32];
+    std::snprintf(remote, sizeof remote, "%08X:%04X", address.sin_addr.s_addr,
+                  static_cast<unsigned>(port));
+    remote_ = remote;
+}
+
+std::size_t UnansweredAddress::connectsWaiting() const {
+    // Each line: number, local address, remote address, state (02: SYN-SENT), ...
+    std::ifstream table("/proc/self/net/tcp");
+    std::size_t waiting = 0;
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string number, local, remote, state;
+        fields >> number >> local >> remote >> state;
+        waiting += remote == remote_ && state == "02" ? 1 : 0;
+    }
+    return waiting;
 }
 
 UnansweredAddress::~UnansweredAddress() {

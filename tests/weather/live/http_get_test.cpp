@@ -405,6 +405,38 @@ TEST_F(HttpGet, AFirstAddressThatNeverAnswersGivesWayToTheNextWithinTheTimeOut) 
     }
 }
 
+// The stop of every task while the only address of the server has not answered the connect: the
+// download ends at once.
+TEST_F(HttpGet, AConnectThatGetsNoAnswerEndsAtTheStop) {
+    const int port = portOfUrl(base_.c_str());
+    const UnansweredAddress dead("127.0.0.2", port);
+    const std::string name = "weather.test:" + std::to_string(port);
+    const ResolvedNames resolved({name + ":127.0.0.2"});
+    for (const bool older : {false, true}) {
+        SCOPED_TRACE(older ? "an older libcurl" : "this libcurl");
+        const RefusedCurlOptions libcurl(older ? optionsUnknownTo7_81 : std::vector<CURLoption>{});
+        std::atomic<int> result{-1};
+        const TasksEndedOnTheWayOut ended;
+        ASSERT_TRUE(launchTask(TaskKind::LiveWeatherDownload, [&] {
+            ReplySink sink;
+            result = httpGetToStream("http://" + name + metarQuery, sink, 1e6f);
+        }));
+        // A bound against a hang only.
+        const Clock::time_point bound = Clock::now() + std::chrono::seconds(60);
+        while (dead.connectsWaiting() == 0 && Clock::now() < bound) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_GT(dead.connectsWaiting(), 0u);
+        const Clock::time_point start = Clock::now();
+        finishAllTasks();
+        const double ms = millisecondsSince(start);
+        std::cout << "the stop during a connect that gets no answer"
+                  << (older ? " (7.81's options refused)" : "") << ": " << ms << " ms\n";
+        EXPECT_LT(ms, stopBoundMs);
+        EXPECT_EQ(result, CURLE_ABORTED_BY_CALLBACK);
+    }
+}
+
 // Through a SOCKS proxy that takes the connection and never answers (an ssh -D tunnel whose far
 // end died), the transfer waits in the proxy's handshake: there it is still ended at once when
 // superseded or by the stop of every task (the disable's and the stop's), and at its time-out.
