@@ -41,6 +41,7 @@
 
 #include "core/core.h"
 #include "harness/curl_option_refusals.h"
+#include "support/release_after.h"
 #include "support/stalled_proxy.h"
 #include "weather/live/flights/plugin_flight.h"
 #include "weather/live/http_get.h"
@@ -256,33 +257,16 @@ nlohmann::json loadedLibcurl() {
 class EndingBound {
 public:
     explicit EndingBound(const std::string& end)
-        : thread_([this, end] {
-              std::unique_lock<std::mutex> lock(mutex_);
-              if (!ended_.wait_for(lock, std::chrono::seconds(20), [this] { return over_; })) {
-                  std::fprintf(stderr,
-                               "silent_resolver_flight: the %s was still held 20 s after "
-                               "it began\n",
-                               end.c_str());
-                  std::fflush(stderr);
-                  std::_Exit(4);
-              }
+        : bound_(std::chrono::seconds(20), [end] {
+              std::fprintf(stderr,
+                           "silent_resolver_flight: the %s was still held 20 s after it began\n",
+                           end.c_str());
+              std::fflush(stderr);
+              std::_Exit(4);
           }) {}
-    ~EndingBound() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            over_ = true;
-        }
-        ended_.notify_one();
-        thread_.join();
-    }
-    EndingBound(const EndingBound&) = delete;
-    EndingBound& operator=(const EndingBound&) = delete;
 
 private:
-    std::mutex mutex_;
-    std::condition_variable ended_;
-    bool over_ = false; // guarded by mutex_
-    std::thread thread_;
+    ReleaseAfter bound_;
 };
 
 // How a run ends and what it plays.

@@ -1,13 +1,12 @@
 #include "support/loopback_listener.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#include "support/loopback_server.h"
+
 #include <poll.h>
 #include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <stdexcept>
 
 namespace {
 
@@ -19,26 +18,11 @@ constexpr std::size_t longestLine = 4096;
 } // namespace
 
 LoopbackListener::LoopbackListener(Reading reading) : reading_(reading) {
-    if (pipe(wakePipe_) != 0) {
-        throw std::runtime_error("the loopback listener cannot make its pipe");
-    }
-    listening_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (listening_ < 0 ||
-        bind(listening_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listening_, 16) != 0 ||
-        getsockname(listening_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        if (listening_ >= 0) {
-            close(listening_);
-        }
-        close(wakePipe_[0]);
-        close(wakePipe_[1]);
-        throw std::runtime_error("the loopback listener cannot listen on 127.0.0.1");
-    }
-    port_ = ntohs(address.sin_port);
+    const LoopbackServerSockets sockets = openLoopbackServer("the loopback listener");
+    listening_ = sockets.listening;
+    wakePipe_[0] = sockets.wakePipe[0];
+    wakePipe_[1] = sockets.wakePipe[1];
+    port_ = sockets.port;
     thread_ = std::thread([this] {
         // A name of its own: a flight waiting for the plug-in's workers does not wait for it.
         pthread_setname_np(pthread_self(), "loopback-listen");
@@ -50,9 +34,7 @@ LoopbackListener::~LoopbackListener() {
     const char stop = 's';
     (void)!write(wakePipe_[1], &stop, 1);
     thread_.join();
-    close(listening_);
-    close(wakePipe_[0]);
-    close(wakePipe_[1]);
+    closeLoopbackServer({listening_, {wakePipe_[0], wakePipe_[1]}, port_});
 }
 
 std::string LoopbackListener::address() const {

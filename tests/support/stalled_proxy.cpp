@@ -1,14 +1,13 @@
 #include "support/stalled_proxy.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#include "support/loopback_server.h"
+
 #include <poll.h>
 #include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <stdexcept>
 
 namespace {
 
@@ -33,26 +32,11 @@ ProxyVariables::~ProxyVariables() {
 }
 
 StalledProxy::StalledProxy() {
-    if (pipe(wakePipe_) != 0) {
-        throw std::runtime_error("the stalled proxy cannot make its pipe");
-    }
-    listening_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (listening_ < 0 ||
-        bind(listening_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listening_, 16) != 0 ||
-        getsockname(listening_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        if (listening_ >= 0) {
-            close(listening_);
-        }
-        close(wakePipe_[0]);
-        close(wakePipe_[1]);
-        throw std::runtime_error("the stalled proxy cannot listen on 127.0.0.1");
-    }
-    port_ = ntohs(address.sin_port);
+    const LoopbackServerSockets sockets = openLoopbackServer("the stalled proxy");
+    listening_ = sockets.listening;
+    wakePipe_[0] = sockets.wakePipe[0];
+    wakePipe_[1] = sockets.wakePipe[1];
+    port_ = sockets.port;
     thread_ = std::thread([this] {
         // A name of its own: a flight waiting for the plug-in's workers does not wait for it.
         pthread_setname_np(pthread_self(), "stalled-proxy");
@@ -64,9 +48,7 @@ StalledProxy::~StalledProxy() {
     const char stop = 's';
     (void)!write(wakePipe_[1], &stop, 1);
     thread_.join();
-    close(listening_);
-    close(wakePipe_[0]);
-    close(wakePipe_[1]);
+    closeLoopbackServer({listening_, {wakePipe_[0], wakePipe_[1]}, port_});
 }
 
 std::string StalledProxy::address() const {

@@ -9,6 +9,7 @@
 #include "harness/slow_socket_reads.h"
 #include "simhost.h"
 #include "support/loopback_listener.h"
+#include "support/release_after.h"
 #include "support/stalled_proxy.h"
 #include "support/stop_bound.h"
 #include "support/temp_sim_root.h"
@@ -20,14 +21,11 @@
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <iostream>
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -83,42 +81,6 @@ struct TasksEndedOnTheWayOut {
     ~TasksEndedOnTheWayOut() { finishAllTasks(); }
     TasksEndedOnTheWayOut(const TasksEndedOnTheWayOut&) = delete;
     TasksEndedOnTheWayOut& operator=(const TasksEndedOnTheWayOut&) = delete;
-};
-
-// Runs release once the given time has passed, unless it went first: a bound against a hang only,
-// that lets a test end (and fail) where the code under test would hold its thread for days.
-class ReleaseAfter {
-public:
-    ReleaseAfter(std::chrono::seconds bound, std::function<void()> release)
-        : thread_([this, bound, release = std::move(release)] {
-              std::unique_lock<std::mutex> lock(mutex_);
-              released_ = !changed_.wait_for(lock, bound, [this] { return over_; });
-              if (released_) {
-                  release();
-              }
-          }) {}
-    ~ReleaseAfter() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            over_ = true;
-        }
-        changed_.notify_one();
-        thread_.join();
-    }
-    ReleaseAfter(const ReleaseAfter&) = delete;
-    ReleaseAfter& operator=(const ReleaseAfter&) = delete;
-
-    bool released() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return released_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool over_ = false;     // guarded by mutex_
-    bool released_ = false; // guarded by mutex_
-    std::thread thread_;
 };
 
 TEST_F(HttpGet, EachAnswerGivesItsResultAndOnlyACompleteBodyIsKept) {
