@@ -1,12 +1,8 @@
 #include "support/loopback_listener.h"
 
-#include "support/loopback_server.h"
-
 #include <poll.h>
-#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
 
 namespace {
 
@@ -17,28 +13,16 @@ constexpr std::size_t longestLine = 4096;
 
 } // namespace
 
-LoopbackListener::LoopbackListener(Reading reading) : reading_(reading) {
-    const LoopbackServerSockets sockets = openLoopbackServer("the loopback listener");
-    listening_ = sockets.listening;
-    wakePipe_[0] = sockets.wakePipe[0];
-    wakePipe_[1] = sockets.wakePipe[1];
-    port_ = sockets.port;
-    thread_ = std::thread([this] {
-        // A name of its own: a flight waiting for the plug-in's workers does not wait for it.
-        pthread_setname_np(pthread_self(), "loopback-listen");
-        serve();
-    });
-}
+LoopbackListener::LoopbackListener(Reading reading)
+    : reading_(reading), sockets_(openLoopbackServer("the loopback listener")),
+      thread_(startLoopbackServerThread("loopback-listen", [this] { serve(); })) {}
 
 LoopbackListener::~LoopbackListener() {
-    const char stop = 's';
-    (void)!write(wakePipe_[1], &stop, 1);
-    thread_.join();
-    closeLoopbackServer({listening_, {wakePipe_[0], wakePipe_[1]}, port_});
+    stopLoopbackServer(sockets_, thread_);
 }
 
 std::string LoopbackListener::address() const {
-    return "127.0.0.1:" + std::to_string(port_);
+    return loopbackAddress(sockets_);
 }
 
 std::vector<std::string> LoopbackListener::firstLines() const {
@@ -48,11 +32,11 @@ std::vector<std::string> LoopbackListener::firstLines() const {
 
 void LoopbackListener::serve() {
     for (;;) {
-        pollfd waits[2] = {{listening_, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
+        pollfd waits[2] = {{sockets_.listening, POLLIN, 0}, {sockets_.wakePipe[0], POLLIN, 0}};
         if (poll(waits, 2, -1) < 0 || (waits[1].revents & POLLIN) != 0) {
             return;
         }
-        const int connection = accept(listening_, nullptr, nullptr);
+        const int connection = accept(sockets_.listening, nullptr, nullptr);
         if (connection < 0) {
             continue;
         }
@@ -67,7 +51,7 @@ void LoopbackListener::serve() {
 void LoopbackListener::readFirstLine(int connection) {
     std::string line;
     for (;;) {
-        pollfd waits[2] = {{connection, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
+        pollfd waits[2] = {{connection, POLLIN, 0}, {sockets_.wakePipe[0], POLLIN, 0}};
         if (poll(waits, 2, firstLineWaitMs) <= 0 || (waits[1].revents & POLLIN) != 0) {
             return;
         }

@@ -3,6 +3,8 @@
 // made to it, with the first line the client sent when asked to read it, then closes it. Enough
 // to tell whether a client reached a port, and what it asked.
 
+#include "support/loopback_server.h"
+
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -19,7 +21,7 @@ public:
     LoopbackListener(const LoopbackListener&) = delete;
     LoopbackListener& operator=(const LoopbackListener&) = delete;
 
-    int port() const { return port_; }
+    int port() const { return sockets_.port; }
     // "127.0.0.1:PORT".
     std::string address() const;
     // Connections accepted so far, counted as they are accepted.
@@ -32,9 +34,7 @@ private:
     void readFirstLine(int connection);
 
     Reading reading_;
-    int listening_ = -1;
-    int wakePipe_[2] = {-1, -1}; // written by the destructor to end every wait
-    int port_ = 0;
+    LoopbackServerSockets sockets_; // the wake pipe is written by the destructor to end every wait
     std::atomic<std::size_t> connections_{0};
     mutable std::mutex mutex_;
     std::vector<std::string> lines_; // guarded by mutex_

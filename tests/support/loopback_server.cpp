@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -34,4 +35,22 @@ void closeLoopbackServer(const LoopbackServerSockets& sockets) {
             close(descriptor);
         }
     }
+}
+
+std::thread startLoopbackServerThread(const char* name, std::function<void()> serve) {
+    return std::thread([name, serve = std::move(serve)] {
+        pthread_setname_np(pthread_self(), name);
+        serve();
+    });
+}
+
+void stopLoopbackServer(const LoopbackServerSockets& sockets, std::thread& thread) {
+    const char stop = 's';
+    (void)!write(sockets.wakePipe[1], &stop, 1);
+    thread.join();
+    closeLoopbackServer(sockets);
+}
+
+std::string loopbackAddress(const LoopbackServerSockets& sockets) {
+    return "127.0.0.1:" + std::to_string(sockets.port);
 }

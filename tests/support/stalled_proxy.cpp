@@ -1,9 +1,6 @@
 #include "support/stalled_proxy.h"
 
-#include "support/loopback_server.h"
-
 #include <poll.h>
-#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -31,33 +28,21 @@ ProxyVariables::~ProxyVariables() {
     unsetProxyVariables();
 }
 
-StalledProxy::StalledProxy() {
-    const LoopbackServerSockets sockets = openLoopbackServer("the stalled proxy");
-    listening_ = sockets.listening;
-    wakePipe_[0] = sockets.wakePipe[0];
-    wakePipe_[1] = sockets.wakePipe[1];
-    port_ = sockets.port;
-    thread_ = std::thread([this] {
-        // A name of its own: a flight waiting for the plug-in's workers does not wait for it.
-        pthread_setname_np(pthread_self(), "stalled-proxy");
-        serve();
-    });
-}
+StalledProxy::StalledProxy()
+    : sockets_(openLoopbackServer("the stalled proxy")),
+      thread_(startLoopbackServerThread("stalled-proxy", [this] { serve(); })) {}
 
 StalledProxy::~StalledProxy() {
-    const char stop = 's';
-    (void)!write(wakePipe_[1], &stop, 1);
-    thread_.join();
-    closeLoopbackServer({listening_, {wakePipe_[0], wakePipe_[1]}, port_});
+    stopLoopbackServer(sockets_, thread_);
 }
 
 std::string StalledProxy::address() const {
-    return "127.0.0.1:" + std::to_string(port_);
+    return loopbackAddress(sockets_);
 }
 
 void StalledProxy::hangUp() {
     const char hangUp = 'h';
-    (void)!write(wakePipe_[1], &hangUp, 1);
+    (void)!write(sockets_.wakePipe[1], &hangUp, 1);
 }
 
 void StalledProxy::serve() {
@@ -68,7 +53,8 @@ void StalledProxy::serve() {
         held_.clear();
     };
     for (;;) {
-        std::vector<pollfd> waits = {{wakePipe_[0], POLLIN, 0}, {listening_, POLLIN, 0}};
+        std::vector<pollfd> waits = {{sockets_.wakePipe[0], POLLIN, 0},
+                                     {sockets_.listening, POLLIN, 0}};
         for (const int connection : held_) {
             waits.push_back({connection, POLLIN, 0});
         }
@@ -77,7 +63,7 @@ void StalledProxy::serve() {
         }
         if ((waits[0].revents & POLLIN) != 0) {
             char asked = 0;
-            (void)!read(wakePipe_[0], &asked, 1);
+            (void)!read(sockets_.wakePipe[0], &asked, 1);
             closeHeld();
             if (asked == 's') {
                 return;
@@ -85,7 +71,7 @@ void StalledProxy::serve() {
             continue;
         }
         if ((waits[1].revents & POLLIN) != 0) {
-            const int connection = accept4(listening_, nullptr, nullptr, SOCK_CLOEXEC);
+            const int connection = accept4(sockets_.listening, nullptr, nullptr, SOCK_CLOEXEC);
             if (connection >= 0) {
                 held_.push_back(connection);
             }

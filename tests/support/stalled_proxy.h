@@ -3,6 +3,8 @@
 // and never answers, holding each connection open (an ssh -D tunnel whose far end has died): a
 // client waits in its handshake.
 
+#include "support/loopback_server.h"
+
 #include <atomic>
 #include <cstddef>
 #include <string>
@@ -27,9 +29,7 @@ public:
 private:
     void serve();
 
-    int listening_ = -1;
-    int wakePipe_[2] = {-1, -1}; // a byte asks the thread: 'h' hang up, 's' stop
-    int port_ = 0;
+    LoopbackServerSockets sockets_; // a byte on the wake pipe asks: 'h' hang up, 's' stop
     std::atomic<std::size_t> received_{0};
     std::vector<int> held_; // the thread's own
     std::thread thread_;
